@@ -1,7 +1,105 @@
 #include "app/startup.h"
 
+#include <SDL2/SDL.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+
+#include "app/core/engine.h"
+#include "app/core/lookup_tables.h"
+#include "app/core/run_mode_file.h"
+#include "app/main_driver.h"
+#include "platform/panel_image.h"
+#include "platform/platform_state.h"
+
 namespace quarn {
 
-int runProgram(int, char**) { return 0; }
+namespace {
+
+constexpr int kInstanceLooks = 11;
+constexpr int kInstanceLookIntervalMs = 500;
+constexpr int kDefaultWidth = 640;
+constexpr int kDefaultHeight = 480;
+
+std::string currentDirectoryWithSlash() {
+  std::string dir;
+  if (char* cwd = getcwd(nullptr, 0)) {
+    dir = cwd;
+    free(cwd);
+  }
+  std::replace(dir.begin(), dir.end(), '\\', '/');
+  if (dir.empty() || dir.back() != '/') dir += '/';
+  return dir;
+}
+
+bool exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+void setPaths(Engine& engine) {
+  std::string base = currentDirectoryWithSlash();
+  if (static_cast<int32_t>(base.size()) > kMaxPathLength)
+    engine.log.warn("The program folder's path is longer than " + std::to_string(kMaxPathLength) +
+                    " characters; file names built on it will be refused");
+  assign(*engine.paths.baseDirectory, base);
+  bool editorTask = exists(base + kRunModeFileName);
+  assign(*engine.paths.dataDirectory, editorTask ? base + "data/" : base);
+  assign(*engine.paths.tempFilePath, base + "temp.tmp");
+}
+
+void loadStartupData(Engine& engine) {
+  std::string data = engine.paths.dataDirectory->str();
+  loadFont(engine.font, engine.memory, data + "font.fnt", FontRole::Editor, engine.log);
+  loadLookupTables(engine.memory, data, engine.log);
+  loadPanelImage(engine.memory, engine.platform->panelPalette, data + "panels.pcx", engine.log);
+  fillIdentityTables(engine.memory);
+}
+
+// Window and display. The display settings, the device list and the joysticks are read and
+// opened by their own subsystems once those exist; until then the window has the smallest
+// display mode.
+bool openWindow(Engine& engine) {
+  PlatformState& platform = *engine.platform;
+  platform.instanceLock = std::make_unique<InstanceLock>(engine.paths.baseDirectory->str() + ".quarn.lock",
+                                                         kInstanceLooks, kInstanceLookIntervalMs);
+  switch (platform.instanceLock->state()) {
+    case InstanceLock::State::Held: break;
+    case InstanceLock::State::Busy:
+      engine.log.warn("Another copy of the program is still running in this folder; ending");
+      return false;
+    case InstanceLock::State::Unavailable:
+      engine.log.warn("The program folder is read-only; a second copy running here would not be noticed");
+      break;
+  }
+  std::string error;
+  if (!platform.window.open(kDefaultWidth, kDefaultHeight, error)) {
+    errorBox(platform.dialogs, "%s", error.c_str());
+    return false;
+  }
+  platform.dialogs.setParentWindow(platform.window.window());
+  return true;
+}
+
+void shutDown(Engine& engine) {
+  engine.platform->dialogs.setParentWindow(nullptr);
+  engine.platform->window.close();
+  engine.platform->instanceLock.reset();
+}
+
+}  // namespace
+
+int runProgram(int argc, char** argv) {
+  AutomationSettings automation = readAutomationSettings();
+  LaunchParameters launch = parseCommandLine(joinArguments(argc, argv));
+  // The engine constructor starts the clock, allocates the arenas and takes the strings.
+  Engine engine(launch, automation);
+  setPaths(engine);
+  loadStartupData(engine);
+  if (exists(engine.paths.baseDirectory->str() + "netmode.ini"))
+    engine.log.warn("netmode.ini found, but network sessions are not available yet; starting without one");
+  if (openWindow(engine)) runMainDriver(engine);
+  shutDown(engine);
+  SDL_Quit();
+  return 0;
+}
 
 }  // namespace quarn

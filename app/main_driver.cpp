@@ -1,0 +1,134 @@
+#include "app/main_driver.h"
+
+#include <SDL2/SDL.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "app/core/engine.h"
+#include "app/core/run_mode_file.h"
+#include "app/run_tasks.h"
+#include "editor/editor_messages.h"
+#include "platform/platform_state.h"
+
+namespace quarn {
+
+namespace {
+
+std::string base(const Engine& engine) { return engine.paths.baseDirectory->str(); }
+
+// Tasks whose screens are still being built; each says so by name in the log.
+template <const char* kName>
+void screenNotAvailable(Engine& engine) {
+  engine.log.warn(std::string(kName) + " is not available yet");
+}
+
+constexpr char kCollisionEditor[] = "The collision channel editor";
+constexpr char kVirtualEditor[] = "The virtual editor";
+constexpr char kParameterEditor[] = "The element parameter editor";
+constexpr char kExeCompiler[] = "The executable compiler screen";
+constexpr char kVisualEditor[] = "The visual editor";
+constexpr char kExplodeTool[] = "The explode tool";
+constexpr char kRenameTool[] = "The animation rename tool";
+constexpr char kBrainEditor[] = "The brain editor";
+constexpr char kDisplayArea[] = "The active display area editor";
+constexpr char kBackgroundImage[] = "The background image selector";
+
+constexpr RunModeTask kTasks[] = {
+    {1, "test run", false, testRun},
+    {2, "collision channel editor", true, screenNotAvailable<kCollisionEditor>},
+    {3, "virtual editor", true, screenNotAvailable<kVirtualEditor>},
+    {5, "element parameter editor", true, screenNotAvailable<kParameterEditor>},
+    {6, "executable compiler", false, screenNotAvailable<kExeCompiler>},
+    {7, "visual editor", false, screenNotAvailable<kVisualEditor>},
+    {8, "explode tool", false, screenNotAvailable<kExplodeTool>},
+    {9, "animation rename tool", false, screenNotAvailable<kRenameTool>},
+    {13, "brain editor", true, screenNotAvailable<kBrainEditor>},
+    {14, "active display area", true, screenNotAvailable<kDisplayArea>},
+    {15, "background image", true, screenNotAvailable<kBackgroundImage>},
+};
+
+void emptyKeyQueue(Engine& engine) {
+  WindowInput& input = engine.platform->input;
+  pumpWindowEvents(input);
+  uint32_t entry;
+  while (input.keys.pop(entry)) {
+  }
+}
+
+bool fileExists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+void clearWords(EngineMemory& memory, Arena arena, uint32_t words) {
+  std::memset(memory.base(arena), 0, std::min(words * 4, arenaCapacity(arena)));
+}
+
+}  // namespace
+
+const RunModeTask* findRunModeTask(int32_t runMode) {
+  for (const RunModeTask& t : kTasks)
+    if (t.runMode == runMode) return &t;
+  return nullptr;
+}
+
+void testRun(Engine& engine) {
+  std::string temp = base(engine) + "temp/";
+  std::string wasOk = temp + "wasok.dat";
+  std::remove(wasOk.c_str());
+  runProjectAndReport(engine);
+  if (int32_t bytes = recordedTrackBytes(engine); bytes > 0) {
+    editorMessageBox(engine,
+                     "A " + std::to_string(bytes / 720) +
+                         " seconds track was successfully recorded!|Use the 'Save Recorded Track As' tool "
+                         "to|save it as a new track-type element's aspect",
+                     " OK ", "");
+    saveRecordedTrack(engine);
+  }
+  // The editor shell reads this file as proof that the run ended normally, so a missing temp
+  // folder is made rather than letting the proof fail to appear.
+  std::error_code ec;
+  std::filesystem::create_directories(temp, ec);
+  std::ofstream out(wasOk, std::ios::binary | std::ios::trunc);
+  out << "wasok\r\n";
+  if (!out) engine.log.warn("Couldn't write " + wasOk);
+}
+
+void runMainDriver(Engine& engine) {
+  SDL_ShowCursor(SDL_DISABLE);
+  RunModeFile runMode = readRunModeFile(base(engine) + kRunModeFileName, engine.strings);
+  emptyKeyQueue(engine);
+  engine.noEncrypt = fileExists(base(engine) + "noencrypt.txt");
+
+  if (runMode.runMode == 0) {
+    assign(*engine.paths.dataDirectory, *engine.paths.baseDirectory);
+    assign(*engine.paths.tempFilePath, base(engine) + "temp.tmp");
+    engine.standAlone = true;
+    engine.running = true;
+    playGame(engine);
+  } else {
+    assign(*engine.paths.dataDirectory, base(engine) + "data/");
+    engine.standAlone = false;
+    clearWords(engine.memory, Arena::GlobalVariables, 2048);
+    clearWords(engine.memory, Arena::CollisionChannels, arenaCapacity(Arena::CollisionChannels) / 4);
+    loadEditorSettingsForTask(engine);
+    if (runMode.runMode < 6 || runMode.runMode > 10) loadProjectForTask(engine);
+    engine.currentElement = runMode.number(1);
+    engine.editorElement = runMode.number(1);
+    engine.editorShownElement = runMode.number(1);
+
+    if (const RunModeTask* task = findRunModeTask(runMode.runMode)) {
+      task->perform(engine);
+      if (task->saveAfter) {
+        saveEditorSettingsForTask(engine);
+        saveProjectForTask(engine);
+      }
+    } else {
+      engine.log.warn("RunMode " + std::to_string(runMode.runMode) + " names no task; nothing to do");
+    }
+  }
+  SDL_ShowCursor(SDL_ENABLE);
+}
+
+}  // namespace quarn

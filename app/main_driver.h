@@ -1,0 +1,27 @@
+#pragma once
+// The main driver: reads runmode.ini and performs the one task it names, or plays the game
+// folder when there is no runmode.ini.
+
+#include <cstdint>
+
+namespace quarn {
+
+struct Engine;
+
+struct RunModeTask {
+  int32_t runMode;
+  const char* name;
+  bool saveAfter;  // write the editor settings and the project back when the task ends
+  void (*perform)(Engine& engine);
+};
+
+// The task for a RunMode, or nullptr for the modes that do nothing (4, 10, 11, 12, others).
+const RunModeTask* findRunModeTask(int32_t runMode);
+
+void runMainDriver(Engine& engine);
+
+// RunMode 1: delete temp/wasok.dat, run the project, report it, save a recorded track, and
+// write temp/wasok.dat holding "wasok" as proof that the run ended normally.
+void testRun(Engine& engine);
+
+}  // namespace quarn

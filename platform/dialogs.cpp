@@ -1,0 +1,87 @@
+#include "platform/dialogs.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstdio>
+
+#include "platform/main_window.h"
+
+namespace quarn {
+
+namespace {
+
+Uint32 iconFlag(DialogIcon icon) {
+  switch (icon) {
+    case DialogIcon::Information: return SDL_MESSAGEBOX_INFORMATION;
+    case DialogIcon::Warning: return SDL_MESSAGEBOX_WARNING;
+    case DialogIcon::Error: return SDL_MESSAGEBOX_ERROR;
+    case DialogIcon::None: break;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int Dialogs::show(const DialogRequest& request) {
+  log_.shown(request.caption.empty() ? request.text : request.caption + ": " + request.text);
+  if (automation_.active()) {
+    int answer = request.defaultButton;
+    if (!scriptedAnswers_.empty()) {
+      answer = scriptedAnswers_.front();
+      scriptedAnswers_.pop_front();
+    }
+    log_.warn("dialog answered by automation with button " + std::to_string(answer + 1));
+    return answer;
+  }
+  std::vector<SDL_MessageBoxButtonData> buttons;
+  for (size_t i = 0; i < request.buttons.size(); ++i) {
+    Uint32 flags = static_cast<int>(i) == request.defaultButton ? SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT : 0;
+    buttons.push_back({flags, static_cast<int>(i), request.buttons[i].c_str()});
+  }
+  SDL_MessageBoxData data{};
+  data.flags = iconFlag(request.icon);
+  data.window = window_;
+  data.title = request.caption.c_str();
+  data.message = request.text.c_str();
+  data.numbuttons = static_cast<int>(buttons.size());
+  data.buttons = buttons.data();
+  int answer = -1;
+  if (SDL_ShowMessageBox(&data, &answer) != 0) {
+    log_.warn(std::string("message box could not be shown: ") + SDL_GetError());
+    return request.defaultButton;
+  }
+  return answer;
+}
+
+void valueBox(Dialogs& dialogs, double number, const std::string& text, const std::string* extra) {
+  char head[64];
+  std::snprintf(head, sizeof head, "Value: %g\n", number);
+  DialogRequest request;
+  request.text = head + text;
+  if (extra && !extra->empty()) request.text += "\n" + extra->substr(0, 1023);
+  request.buttons = {"OK"};
+  request.icon = DialogIcon::Warning;
+  // The game window stays out of the way while the box is up, and the cursor is shown for it.
+  SDL_Window* window = dialogs.parentWindow();
+  if (window) SDL_HideWindow(window);
+  SDL_ShowCursor(SDL_ENABLE);
+  dialogs.show(request);
+  SDL_ShowCursor(SDL_DISABLE);
+  if (window) SDL_ShowWindow(window);
+}
+
+void errorBox(Dialogs& dialogs, const char* format, ...) {
+  char text[256];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  DialogRequest request;
+  request.caption = kWindowTitle;
+  request.text = std::string(text) + "\r\n";
+  request.buttons = {"OK"};
+  request.icon = DialogIcon::Error;
+  dialogs.show(request);
+}
+
+}  // namespace quarn

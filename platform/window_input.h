@@ -1,0 +1,57 @@
+#pragma once
+// What the window's event handling leaves for the input polls: the key queue of typed keys,
+// the typed text, the wheel and the reactivated flag.
+
+#include <SDL2/SDL_events.h>
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace quarn {
+
+// A ring of 16 key events: the character in the low 8 bits (0 for a key without one) and the
+// set-1 scan code in bits 16..23. Both positions advance one entry and wrap after 16, so a
+// writer that runs a whole lap ahead overwrites unread keys (the reader is a frame loop that
+// takes one key per pass; 16 keys within one pass is not a real typing speed).
+struct KeyQueue {
+  static constexpr uint32_t kEntries = 16;
+  std::array<uint32_t, kEntries> entries{};
+  uint32_t writePos = 0;
+  uint32_t readPos = 0;
+
+  void push(uint8_t character, uint8_t scanCode);
+  // The next entry, or false when the queue is empty.
+  bool pop(uint32_t& entry);
+  void clear();
+  static uint8_t characterOf(uint32_t entry) { return static_cast<uint8_t>(entry); }
+  static uint8_t scanCodeOf(uint32_t entry) { return static_cast<uint8_t>(entry >> 16); }
+};
+
+// Printable characters typed so far, NUL-terminated, at most 8191 of them.
+struct TypedText {
+  static constexpr uint32_t kCapacity = 8192;
+  std::array<char, kCapacity> chars{};
+  uint32_t length = 0;
+
+  void typed(uint8_t character);  // backspace removes the last one; codes below 32 are ignored
+  void clear();
+  std::string_view view() const { return {chars.data(), length}; }
+};
+
+struct WindowInput {
+  KeyQueue keys;
+  TypedText typed;
+  int32_t wheel = 0;       // the negated delta of the last wheel event, in 1/120 notches
+  bool reactivated = true;  // set whenever the window is activated
+  uint8_t pendingScanCode = 0;  // the key whose character event is still to come
+};
+
+// Applies one SDL event to the input state. `characterFollows` says whether a text event is
+// already waiting in SDL's queue behind a key-down event.
+void handleWindowEvent(WindowInput& input, const SDL_Event& event, bool characterFollows);
+
+// Pumps SDL's queue and applies every waiting event.
+void pumpWindowEvents(WindowInput& input);
+
+}  // namespace quarn
