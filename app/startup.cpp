@@ -92,6 +92,11 @@ int runProgram(int argc, char** argv) {
   LaunchParameters launch = parseCommandLine(joinArguments(argc, argv));
   // The engine constructor starts the clock, allocates the arenas and takes the strings.
   Engine engine(launch, automation);
+  if (launch.count > 0) {
+    std::string values;
+    for (int32_t i = 0; i < launch.count; ++i) values += (i ? ", " : "") + std::to_string(launch.values[i]);
+    engine.log.warn("Command-line parameters: " + values);
+  }
   setPaths(engine);
   loadStartupData(engine);
   if (exists(engine.paths.baseDirectory->str() + "netmode.ini"))

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages the build and the tests need, when they are missing.
+# Usage: tools/install-deps.sh [--tests]
+set -euo pipefail
+
+packages=(
+  cmake ninja-build g++ pkg-config     # the build
+  libsdl2-dev                          # window, events, clipboard, message boxes, timer
+  libsdl2-image-dev                    # reading PCX/BMP pictures (the editor skin)
+  libfreetype-dev fonts-liberation     # the data generator renders the bitmap fonts from Liberation Sans
+  nlohmann-json3-dev                   # the automation dump
+)
+if [[ "${1:-}" == "--tests" ]]; then
+  packages+=(
+    libgtest-dev libgmock-dev          # unit and end-to-end tests
+    libbenchmark-dev                   # benchmarks
+    clang libclang-rt-14-dev           # libFuzzer targets and their sanitizer runtime
+  )
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  echo "Installing: ${missing[*]}"
+  sudo_cmd=()
+  [[ $(id -u) -ne 0 ]] && sudo_cmd=(sudo)
+  "${sudo_cmd[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}"
+fi

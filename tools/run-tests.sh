@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: the normal build with its unit and end-to-end tests,
+# the unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer, and a short run
+# of each fuzz target.
+# Usage: tools/run-tests.sh [--quick]   (--quick: the normal build's tests only)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+jobs=$(nproc)
+"$root/tools/install-deps.sh" --tests
+
+echo "== build and test"
+cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build "$root/build" -j "$jobs"
+ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
+
+[[ "${1:-}" == "--quick" ]] && exit 0
+
+echo "== sanitizers"
+cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUARN_SANITIZE=ON -DQUARN_BENCH=OFF
+cmake --build "$root/build-asan" -j "$jobs"
+ASAN_OPTIONS=detect_leaks=1 ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs"
+
+echo "== fuzz targets"
+CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DQUARN_FUZZ=ON -DQUARN_TESTS=OFF -DQUARN_BENCH=OFF
+cmake --build "$root/build-fuzz" -j "$jobs"
+for target in "$root"/build-fuzz/fuzz/*_fuzz; do
+  [[ -x "$target" ]] || continue
+  echo "-- $(basename "$target")"
+  "$target" -max_total_time=20 -rss_limit_mb=2048 -print_final_stats=0 2>&1 | tail -n 2
+done
+echo "all tests passed"
