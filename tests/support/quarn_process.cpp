@@ -1,5 +1,6 @@
 #include "tests/support/quarn_process.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -17,7 +18,7 @@ namespace quarn::test {
 
 ProcessResult runProgram(const std::filesystem::path& program, const std::filesystem::path& folder,
                          const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
-                         int timeoutSeconds) {
+                         int timeoutSeconds, bool quiet) {
   std::map<std::string, std::string> vars;
   for (char** e = environ; *e; ++e) {
     std::string kv = *e;
@@ -44,6 +45,7 @@ ProcessResult runProgram(const std::filesystem::path& program, const std::filesy
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  if (quiet) posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   pid_t pid = 0;
   ProcessResult result;
   int rc = posix_spawn(&pid, programPath.c_str(), &actions, nullptr, argv.data(), envp.data());

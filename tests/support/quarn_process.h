@@ -14,10 +14,11 @@ struct ProcessResult {
 };
 
 // Starts `program` with `args` in `folder`, with SDL_VIDEODRIVER=offscreen, the audio muted and
-// `env` added to the environment; waits up to `timeoutSeconds`.
+// `env` added to the environment; waits up to `timeoutSeconds`. A quiet run sends the
+// program's standard error to /dev/null.
 ProcessResult runProgram(const std::filesystem::path& program, const std::filesystem::path& folder,
                          const std::vector<std::string>& args, const std::map<std::string, std::string>& env = {},
-                         int timeoutSeconds = 60);
+                         int timeoutSeconds = 60, bool quiet = false);
 
 // A copy of the built studio folder (binary and data) in `target`.
 void copyStudio(const std::filesystem::path& target);
