@@ -11,6 +11,7 @@
 #include "app/core/bitmap_font.h"
 #include "app/core/engine_log.h"
 #include "app/core/engine_memory.h"
+#include "app/core/file_slots.h"
 #include "app/core/launch_parameters.h"
 #include "app/core/random_number.h"
 #include "app/core/string_state.h"
@@ -44,6 +45,7 @@ struct Engine {
   EngineMemory memory;
   StringState strings;
   RandomState random;
+  FileSlots files;
   BitmapFont font;
 
   std::array<EngineString*, kFileListStrings> fileList{};
