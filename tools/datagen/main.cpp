@@ -1,2 +1,78 @@
+// quarn_datagen <studio dir> [--font <file.ttf>]: writes the data files of <studio dir>/data/.
+// Every byte follows from the code and the font file, so two runs give identical files.
+
 #include <cstdio>
-int main() { std::fprintf(stderr, "quarn_datagen: not written yet\n"); return 1; }
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/datagen/bitmap_font.h"
+#include "tools/datagen/byte_buffer.h"
+#include "tools/datagen/lookup_tables.h"
+#include "tools/datagen/mono_face.h"
+#include "tools/datagen/panel_skin.h"
+#include "tools/datagen/pcx_writer.h"
+
+namespace {
+
+using namespace quarn::datagen;
+
+struct Options {
+  std::filesystem::path studio;
+  std::filesystem::path font = QUARN_DATAGEN_DEFAULT_FONT;
+};
+
+bool parseOptions(int argc, char** argv, Options& options) {
+  std::vector<std::string_view> args(argv + 1, argv + argc);
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--font" && i + 1 < args.size()) {
+      options.font = args[++i];
+    } else if (options.studio.empty() && !args[i].starts_with("--")) {
+      options.studio = args[i];
+    } else {
+      return false;
+    }
+  }
+  return !options.studio.empty();
+}
+
+int fail(const std::string& message) {
+  std::fprintf(stderr, "quarn_datagen: %s\n", message.c_str());
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (!parseOptions(argc, argv, options)) {
+    std::fprintf(stderr, "usage: quarn_datagen <studio dir> [--font <file.ttf>]\n");
+    return 2;
+  }
+  std::string error;
+  auto face = MonoFace::open(options.font, error);
+  if (!face) return fail(error);
+
+  const std::filesystem::path data = options.studio / "data";
+  std::error_code ec;
+  std::filesystem::create_directories(data, ec);
+  if (ec) return fail("cannot create " + data.string() + ": " + ec.message());
+
+  const std::vector<std::pair<std::string_view, std::function<std::optional<Bytes>()>>> files = {
+      {"sinusbig.bin", [] { return makeSineTable(); }},
+      {"sinus.bin", [] { return makeFineSineTable(); }},
+      {"atan.bin", [] { return makeArctanTable(); }},
+      {"random.bin", [] { return makeRandomPool(); }},
+      {kEditorFont.fileName, [&] { return makeFontFile(*face, kEditorFont, error); }},
+      {kRunFont.fileName, [&] { return makeFontFile(*face, kRunFont, error); }},
+      {"panels.pcx", [&] { return encodePcx(drawPanelSkin(*face), palette332()); }},
+  };
+  for (const auto& [name, make] : files) {
+    const auto bytes = make();
+    if (!bytes) return fail(error);
+    if (!writeBytes(data / name, *bytes, error)) return fail(error);
+  }
+  return 0;
+}
