@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(++reads <= size + 1);
   } while (files.endOfFile == 0);
   check(bytes <= size);
-  close(files, 1);
+  closeSlot(files, 1);
 
   check(lineEndRepair(name));
   const std::string repaired = slurp(path);

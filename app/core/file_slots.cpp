@@ -43,13 +43,13 @@ bool writeToOutput(FileSlot& out, std::string_view text) {
 
 }  // namespace
 
-FileSlots::~FileSlots() { closeAll(*this); }
+FileSlots::~FileSlots() { closeAllSlots(*this); }
 
 bool validSlot(int slot) { return slot >= 0 && slot < kFileSlotCount; }
 
 bool openForReading(FileSlots& files, int slot, const EngineString& path) {
   if (!validSlot(slot)) return false;
-  close(files, slot);
+  closeSlot(files, slot);
   std::optional<std::string> p = hostPath(path);
   if (!p) return false;
   std::FILE* f = openExisting(*p);
@@ -60,7 +60,7 @@ bool openForReading(FileSlots& files, int slot, const EngineString& path) {
 
 bool openForWriting(FileSlots& files, int slot, const EngineString& path) {
   if (!validSlot(slot)) return false;
-  close(files, slot);
+  closeSlot(files, slot);
   std::optional<std::string> p = hostPath(path);
   if (!p) return false;
   int fd = ::open(resolveForWriting(*p).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -74,7 +74,7 @@ bool openForWriting(FileSlots& files, int slot, const EngineString& path) {
   return true;
 }
 
-void close(FileSlots& files, int slot) {
+void closeSlot(FileSlots& files, int slot) {
   if (!validSlot(slot)) return;
   FileSlot& s = files.slots[static_cast<size_t>(slot)];
   if (s.file) std::fclose(s.file);
@@ -83,8 +83,8 @@ void close(FileSlots& files, int slot) {
   if (files.output == slot) files.output = kNoSlot;
 }
 
-void closeAll(FileSlots& files) {
-  for (int slot = 0; slot < kFileSlotCount; ++slot) close(files, slot);
+void closeAllSlots(FileSlots& files) {
+  for (int slot = 0; slot < kFileSlotCount; ++slot) closeSlot(files, slot);
 }
 
 void selectInput(FileSlots& files, int slot) { files.input = selected(files, slot) ? slot : kNoSlot; }
@@ -127,7 +127,7 @@ bool writeBytes(FileSlots& files, std::span<const uint8_t> bytes) {
   return std::fwrite(bytes.data(), 1, bytes.size(), out->file) == bytes.size();
 }
 
-bool write(FileSlots& files, const EngineString& s) {
+bool writeText(FileSlots& files, const EngineString& s) {
   if (FileSlot* out = selected(files, files.output)) return writeToOutput(*out, s.view());
   if (!files.screenText) return false;
   files.screenText(s.view());

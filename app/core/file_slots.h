@@ -20,7 +20,7 @@ namespace quarn {
 inline constexpr int kFileSlotCount = 16;
 inline constexpr int kNoSlot = -1;
 
-// Where `write` and `writeLine` put their text when no output file is selected: the run-time
+// Where `writeText` and `writeLine` put their text when no output file is selected: the run-time
 // text layer draws it at its text cursor.
 using ScreenTextSink = std::function<void(std::string_view)>;
 
@@ -56,8 +56,8 @@ bool openForWriting(FileSlots& files, int slot, const EngineString& path);
 
 // Closing a selected slot also clears the selection, so later reads and writes never reach a
 // closed file.
-void close(FileSlots& files, int slot);
-void closeAll(FileSlots& files);
+void closeSlot(FileSlots& files, int slot);
+void closeAllSlots(FileSlots& files);
 
 // Selecting a slot that holds no open file selects nothing.
 void selectInput(FileSlots& files, int slot);
@@ -80,8 +80,8 @@ bool writeBytes(FileSlots& files, std::span<const uint8_t> bytes);
 
 // To the selected output file when one is selected, else to the screen text sink. False when
 // the text went nowhere: a failed write, or no output selected and no sink set.
-bool write(FileSlots& files, const EngineString& s);
-// As write, followed by CR LF.
+bool writeText(FileSlots& files, const EngineString& s);
+// As writeText, followed by CR LF.
 bool writeLine(FileSlots& files, const EngineString& s);
 
 }  // namespace quarn

@@ -74,7 +74,7 @@ TEST_F(FileSlotsTest, ReadLineSplitsOnlyAtCrLf) {
 TEST_F(FileSlotsTest, ReadingWithoutAnOpenSelectedInputGivesNothing) {
   openInput("line\r\n");
   assign(st.result, std::string_view("stale"));
-  close(files, 1);  // also clears the selection
+  closeSlot(files, 1);  // also clears the selection
   EXPECT_EQ(files.input, kNoSlot);
   EXPECT_EQ(readLine(files, st).length, 0);
   EXPECT_EQ(files.endOfFile, -1);
@@ -119,11 +119,11 @@ TEST_F(FileSlotsTest, WritesGoToTheSelectedOutputAndTruncate) {
   test::writeFile(dir / "out.txt", "old content that is longer");
   ASSERT_TRUE(openForWriting(files, 2, Text(path("out.txt"))));
   selectOutput(files, 2);
-  EXPECT_TRUE(write(files, Text("a|b")));
+  EXPECT_TRUE(writeText(files, Text("a|b")));
   EXPECT_TRUE(writeLine(files, Text("line")));
   const uint8_t raw[] = {0, 0xFF, '\n'};
   EXPECT_TRUE(writeBytes(files, raw));
-  close(files, 2);
+  closeSlot(files, 2);
   EXPECT_EQ(test::readFile(dir / "out.txt"), std::string("a|bline\r\n\0\xFF\n", 12));
 
   struct stat info;
@@ -135,11 +135,11 @@ TEST_F(FileSlotsTest, WritesGoToTheSelectedOutputAndTruncate) {
 }
 
 TEST_F(FileSlotsTest, WithoutOutputTextGoesToTheScreenSink) {
-  EXPECT_FALSE(write(files, Text("lost")));  // no sink yet: nowhere to go
+  EXPECT_FALSE(writeText(files, Text("lost")));  // no sink yet: nowhere to go
 
   std::vector<std::string> shown;
   files.screenText = [&](std::string_view t) { shown.emplace_back(t); };
-  EXPECT_TRUE(write(files, Text("score")));
+  EXPECT_TRUE(writeText(files, Text("score")));
   EXPECT_TRUE(writeLine(files, Text("done")));
   std::string all;
   for (const std::string& s : shown) all += s;
