@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "project/collision_file.h"
 #include "project/file_text.h"
@@ -82,12 +83,14 @@ std::string_view nextBrain(std::string_view data, size_t& cursor) {
   return data.substr(start, end - start);
 }
 
-void extractBrains(StringState& st, ProjectState& project, const ProjectContext& ctx, std::string_view data) {
+// brainSources: field 4 of every element as the file had it, whole even where the line was cut.
+void extractBrains(StringState& st, ProjectState& project, const ProjectContext& ctx, std::string_view data,
+                   const std::vector<std::string>& brainSources) {
   size_t cursor = data.find(kBrainSectionStart);
   bool sectionMissingReported = false;
   for (int32_t e = 0; e <= project.lastElement; ++e) {
     std::string working = NextWorkingBrainPath(project, ctx);
-    std::string source = lineFieldText(st, project.line(e), line_field::kBrain);
+    const std::string& source = brainSources[static_cast<size_t>(e)];
     if (source == "-") {
       if (cursor == std::string_view::npos) {
         if (!sectionMissingReported) {
@@ -232,6 +235,7 @@ ProjectLoad LoadProject(const EngineMemory& memory, StringState& st, ProjectStat
 
   int32_t count = 0;
   int32_t skipped = 0;
+  std::vector<std::string> brainSources;
   for (; i < lines.size(); ++i) {
     std::string_view raw = lines[i];
     if (subField(raw, line_field::kKind, '|').empty()) break;
@@ -239,8 +243,9 @@ ProjectLoad LoadProject(const EngineMemory& memory, StringState& st, ProjectStat
       ++skipped;
       continue;
     }
-    storeLine(project.line(count), absolutePaths(raw, ctx.baseDirectory), ctx,
-              "element line " + std::to_string(count));
+    std::string text = absolutePaths(raw, ctx.baseDirectory);
+    brainSources.push_back(subField(text, line_field::kBrain, '|'));
+    storeLine(project.line(count), text, ctx, "element line " + std::to_string(count));
     ++count;
   }
   if (skipped > 0) {
@@ -268,7 +273,7 @@ ProjectLoad LoadProject(const EngineMemory& memory, StringState& st, ProjectStat
     setNewProject(memory, project, ctx);
   } else {
     project.lastElement = count - 1;
-    extractBrains(st, project, ctx, data);
+    extractBrains(st, project, ctx, data, brainSources);
   }
 
   project.fogStart = 10240;

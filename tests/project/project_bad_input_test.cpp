@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "project/collision_file.h"
+#include "project/project_file.h"
+#include "tests/project/project_fixture.h"
+#include "world/element_line.h"
+
+namespace quarn {
+namespace {
+
+using test::ProjectFixture;
+using test::readFile;
+using test::writeFile;
+
+// An element line of the given kind whose name is `name`, with every numeric field 0.
+std::string elementLine(const std::string& name, int kind = 11) {
+  std::string line = name + "|./visuals/x.v3d|./sounds/null_.wav|-";
+  for (int f = 5; f <= 35; ++f) line += "|0";
+  line += "|" + std::to_string(kind) + "|0|0/1";
+  return line;
+}
+
+std::string withBrains(std::string text, int count) {
+  for (int i = 0; i < count; ++i) text += "@" + std::to_string(i) + "\r\nbrain " + std::to_string(i) + "\r\n";
+  return text;
+}
+
+class BadProjectInput : public ::testing::Test, public ProjectFixture {
+ protected:
+  ProjectLoad load(const std::string& bytes) {
+    writeFile(dir / "projects/p.prj", bytes);
+    return LoadProject(memory, st, project, context, path("projects/p.prj"));
+  }
+};
+
+TEST_F(BadProjectInput, ALineWithFewerFieldsEndsTheElementList) {
+  ASSERT_EQ(
+      load(withBrains(";h\r\n3\r\n" + elementLine("a") + "\r\nshort|x|y\r\n" + elementLine("b") + "\r\n", 1)),
+      ProjectLoad::Loaded);
+  EXPECT_EQ(project.lastElement, 0);
+  EXPECT_EQ(project.backgroundImage, "short");  // the stopping line is the trailer
+  EXPECT_EQ(project.trailerNumber, 1);
+  EXPECT_TRUE(warned("\"x\" is not a number"));
+  EXPECT_EQ(readFile(field(0, 4)), "brain 0\r\n");
+}
+
+TEST_F(BadProjectInput, AMissingBrainSectionLeavesThoseElementsWithoutBrainFiles) {
+  load(";\r\n2\r\n" + elementLine("a") + "\r\n" + elementLine("b") + "\r\n|1|\r\n");
+  EXPECT_EQ(project.lastElement, 1);
+  EXPECT_EQ(field(1, 4), base + "brains/2.bra");
+  EXPECT_FALSE(std::filesystem::exists(field(0, 4)));
+  EXPECT_FALSE(std::filesystem::exists(field(1, 4)));
+  EXPECT_TRUE(warned("no brain section for element 0"));
+}
+
+TEST_F(BadProjectInput, FewerBrainsThanElements) {
+  load(withBrains(";\r\n2\r\n" + elementLine("a") + "\r\n" + elementLine("b") + "\r\n|1|\r\n", 1));
+  EXPECT_EQ(readFile(field(0, 4)), "brain 0\r\n");
+  EXPECT_FALSE(std::filesystem::exists(field(1, 4)));
+  EXPECT_TRUE(warned("no brain section for element 1"));
+}
+
+TEST_F(BadProjectInput, EmptyBrainsStayEmpty) {
+  load(";\r\n2\r\n" + elementLine("a") + "\r\n" + elementLine("b") + "\r\n|1|\r\n@0\r\n@1\r\nlast\r\n");
+  EXPECT_EQ(readFile(field(0, 4)), "");
+  EXPECT_EQ(readFile(field(1, 4)), "last\r\n");
+}
+
+TEST_F(BadProjectInput, OverlongLinesAreCut) {
+  std::string longName(3000, 'n');
+  load(withBrains(";\r\n2\r\n" + elementLine(longName) + "\r\n" + elementLine("b") + "\r\n|1|\r\n", 2));
+  EXPECT_EQ(project.lastElement, 1);
+  EXPECT_EQ(project.line(0).length, 2044);
+  EXPECT_TRUE(warned("element line 0 is 3") && warned("characters long; cut to 2044"));
+  EXPECT_EQ(field(1, 1), "b");
+  EXPECT_EQ(readFile(field(1, 4)), "brain 1\r\n");
+}
+
+TEST_F(BadProjectInput, ForeignLineEndsLoadLikeCrLf) {
+  std::string crlf = readFile(test::fixturePath("handwritten.prj"));
+  writeFile(dir / "brains/walk.brn", "w\r\n");
+  for (std::string ending : {"\n", "\r"}) {
+    std::string text;
+    for (size_t i = 0; i < crlf.size(); ++i) {
+      if (crlf.compare(i, 2, "\r\n") == 0) {
+        text += ending;
+        ++i;
+      } else {
+        text += crlf[i];
+      }
+    }
+    warnings.clear();
+    ASSERT_EQ(load(text), ProjectLoad::Loaded);
+    EXPECT_TRUE(warned("LF-only or CR-only line ends"));
+    EXPECT_EQ(project.lastElement, 2);
+    EXPECT_EQ(field(1, 2), base + "visuals/car.v3d");
+    EXPECT_EQ(project.sharedList, "1,2(5)");
+    EXPECT_EQ(readFile(field(0, 4)), "; camera brain\r\nvar turn\r\nturn = 1");
+    EXPECT_EQ(readFile(field(1, 4)), "; car brain\r\nlabel top\r\ngoto top\r\n");
+  }
+}
+
+TEST_F(BadProjectInput, MoreThan256ElementsAreCutAt256) {
+  std::string text = ";\r\n260\r\n";
+  for (int i = 0; i < 260; ++i) text += elementLine("e" + std::to_string(i)) + "\r\n";
+  load(withBrains(text + "|1|\r\n", 260));
+  EXPECT_EQ(project.lastElement, 255);
+  EXPECT_EQ(field(255, 1), "e255");
+  EXPECT_TRUE(warned("4 element lines skipped"));
+  EXPECT_EQ(readFile(field(255, 4)), "brain 255");  // the skipped elements' brains follow
+}
+
+TEST_F(BadProjectInput, AFileWithoutElementsGivesTheDefaultCamera) {
+  for (const char* text : {"", ";only a header\r\n", ";h\r\n0\r\n|1|\r\n"}) {
+    warnings.clear();
+    load(text);
+    EXPECT_EQ(project.lastElement, 0) << text;
+    EXPECT_EQ(project.line(0).view(), defaultCameraLine(base)) << text;
+    EXPECT_TRUE(warned("holds no element lines")) << text;
+  }
+}
+
+TEST_F(BadProjectInput, CollisionFilesOfTheWrongSize) {
+  struct Case {
+    size_t size;
+    bool shortFile;
+  };
+  for (Case c : {Case{100, true}, Case{65040, true}, Case{70000, false}}) {
+    std::string col(c.size, '\0');
+    for (size_t i = 0; i < c.size; ++i) col[i] = static_cast<char>(i % 7);
+    if (c.size > 65060) std::memset(col.data() + 65036, 0, 24);
+    writeFile(dir / "projects/p.col", col);
+    collisionTable(memory)[65535] = 1;
+    project.view = ProjectViewSettings{};
+    project.view.hoodType = 3;
+    warnings.clear();
+    load(withBrains(";\r\n1\r\n" + elementLine("a") + "\r\n", 1));
+    EXPECT_TRUE(warned("instead of 65536")) << c.size;
+    const uint8_t* table = collisionTable(memory);
+    EXPECT_EQ(table[99], 99 % 7) << c.size;
+    EXPECT_EQ(table[65535], c.shortFile ? 0 : 65535 % 7) << c.size;
+    // A short file holds no view settings; they keep their values.
+    EXPECT_EQ(project.view.hoodType, c.shortFile ? 3 : 0) << c.size;
+  }
+}
+
+TEST_F(BadProjectInput, ViewSettingsOutOfRangeAreDefaulted) {
+  std::string col(65536, '\0');
+  const int32_t words[] = {-5, 600, 10, 9, 0, 0};
+  std::memcpy(col.data() + 65036, words, sizeof words);
+  writeFile(dir / "projects/p.col", col);
+  load(withBrains(";\r\n1\r\n" + elementLine("a") + "\r\n", 1));
+  EXPECT_EQ(project.view.sceneDistance, 30);
+  EXPECT_EQ(project.view.hoodTop, 0);
+  EXPECT_EQ(project.view.hoodBottom, 10);
+  EXPECT_EQ(project.view.hoodType, 0);
+  EXPECT_EQ(project.view.viewField, 100);
+  EXPECT_TRUE(warned("hood type 9"));
+}
+
+TEST_F(BadProjectInput, BottomLineNotBelowTopReadsAs479) {
+  std::string col(65536, '\0');
+  const int32_t words[] = {30, 200, 200, 1, 0, 50};
+  std::memcpy(col.data() + 65036, words, sizeof words);
+  writeFile(dir / "projects/p.col", col);
+  load(withBrains(";\r\n1\r\n" + elementLine("a") + "\r\n", 1));
+  EXPECT_EQ(project.view.hoodBottom, 479);
+  EXPECT_EQ(project.view.viewField, 50);
+}
+
+}  // namespace
+}  // namespace quarn
