@@ -16,27 +16,31 @@ std::string lineFieldText(StringState& st, const EngineString& line, int32_t n) 
   return lineField(st, line, n).str();
 }
 
-bool setLineField(StringState&, EngineString& line, int32_t n, std::string_view value) {
-  if (n < 1) return false;
-  std::string_view old = line.view();
-  // Start and end of field n in the old line; missing fields are added as empty ones.
+std::string withSubField(std::string_view text, int32_t k, char separator, std::string_view value) {
+  if (k < 1) return std::string(text);
+  // Start and end of sub-field k; missing ones are added as empty.
   size_t start = 0;
   int32_t missing = 0;
-  for (int32_t i = 1; i < n; ++i) {
-    size_t bar = old.find(static_cast<char>(kFieldSeparator), start);
-    if (bar == std::string_view::npos) {
-      missing = n - i;
-      start = old.size();
+  for (int32_t i = 1; i < k; ++i) {
+    size_t at = text.find(separator, start);
+    if (at == std::string_view::npos) {
+      missing = k - i;
+      start = text.size();
       break;
     }
-    start = bar + 1;
+    start = at + 1;
   }
-  size_t end =
-      missing > 0 ? old.size() : std::min(old.find(static_cast<char>(kFieldSeparator), start), old.size());
-  std::string rebuilt(old.substr(0, start));
-  rebuilt.append(static_cast<size_t>(missing), static_cast<char>(kFieldSeparator));
+  size_t end = missing > 0 ? text.size() : std::min(text.find(separator, start), text.size());
+  std::string rebuilt(text.substr(0, start));
+  rebuilt.append(static_cast<size_t>(missing), separator);
   rebuilt += value;
-  rebuilt += old.substr(end);
+  rebuilt += text.substr(end);
+  return rebuilt;
+}
+
+bool setLineField(StringState&, EngineString& line, int32_t n, std::string_view value) {
+  if (n < 1) return false;
+  std::string rebuilt = withSubField(line.view(), n, static_cast<char>(kFieldSeparator), value);
   if (rebuilt.size() > static_cast<size_t>(kEngineStringCapacity)) return false;
   assign(line, rebuilt);
   return true;

@@ -61,6 +61,8 @@ int32_t lineFieldCount(StringState& st, const EngineString& line);
 // Sub-field k of a "/"-separated field of a line (e.g. field 38 sub-field 2).
 std::string subField(std::string_view text, int32_t k, char separator);
 int32_t subFieldCount(std::string_view text, char separator);
+// text with sub-field k replaced by value, separators added until sub-field k exists.
+std::string withSubField(std::string_view text, int32_t k, char separator, std::string_view value);
 
 // Thousandths of a decimal text: the integer part (leading spaces, optional "-", digits), then
 // the first three fraction digits padded with zeros. 64 bits wide so that large integers
