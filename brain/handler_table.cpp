@@ -15,7 +15,7 @@ constexpr bool bindingsAreSound() {
   HandlerTable seen{};
   for (std::span<const HandlerBinding> module : kModules) {
     for (const HandlerBinding& b : module) {
-      int index = findInstructionLinear(b.name);
+      int index = findInstruction(b.name);
       if (index < 0 || b.handler == nullptr) return false;
       HandlerId id = instructionHandler(index);
       if (seen.byId[id] != nullptr) return false;  // bound twice, perhaps through an alias
@@ -31,7 +31,7 @@ constexpr HandlerTable buildHandlerTable() {
   HandlerTable table{};
   for (std::span<const HandlerBinding> module : kModules) {
     for (const HandlerBinding& b : module)
-      table.byId[instructionHandler(findInstructionLinear(b.name))] = b.handler;
+      table.byId[instructionHandler(findInstruction(b.name))] = b.handler;
   }
   return table;
 }

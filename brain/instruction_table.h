@@ -609,7 +609,53 @@ constexpr int findInstructionLinear(std::string_view name) {
   return -1;
 }
 
+namespace instruction_hash {
+
+// Open addressing over a power of two well above the instruction count keeps probe chains
+// short; slots hold index + 1 so that zero means empty.
+inline constexpr uint32_t kSlots = 1024;
+static_assert(kSlots >= 2 * kInstructionCount);
+
+constexpr uint32_t nameHash(std::string_view name) {
+  uint32_t h = 2166136261u;
+  for (char c : name) h = (h ^ static_cast<uint8_t>(c)) * 16777619u;
+  return h;
+}
+
+struct Table {
+  std::array<uint16_t, kSlots> slots{};
+  bool namesUnique = true;  // a second row of the same name meets the first in its probe chain
+};
+
+constexpr Table build() {
+  Table t;
+  for (int i = 0; i < kInstructionCount; ++i) {
+    std::string_view name = instructionName(i);
+    uint32_t s = nameHash(name) & (kSlots - 1);
+    while (t.slots[s] != 0) {
+      if (instructionName(t.slots[s] - 1) == name) t.namesUnique = false;
+      s = (s + 1) & (kSlots - 1);
+    }
+    t.slots[s] = static_cast<uint16_t>(i + 1);
+  }
+  return t;
+}
+
+inline constexpr Table kTable = build();
+
+}  // namespace instruction_hash
+
 // The same answer as findInstructionLinear, through a hash table built at compile time.
-int findInstruction(std::string_view name);
+constexpr int findInstruction(std::string_view name) {
+  using namespace instruction_hash;
+  if (name.empty() || name.size() > kMaxInstructionName) return -1;
+  uint32_t s = nameHash(name) & (kSlots - 1);
+  while (kTable.slots[s] != 0) {
+    int i = kTable.slots[s] - 1;
+    if (instructionName(i) == name) return i;
+    s = (s + 1) & (kSlots - 1);
+  }
+  return -1;
+}
 
 }  // namespace quarn
