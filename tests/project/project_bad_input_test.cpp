@@ -46,6 +46,18 @@ TEST_F(BadProjectInput, ALineWithFewerFieldsEndsTheElementList) {
   EXPECT_EQ(readFile(field(0, 4)), "brain 0\r\n");
 }
 
+TEST_F(BadProjectInput, WithoutAHeaderLineTheFirstLineIsStillTheCount) {
+  load(withBrains("2\r\n" + elementLine("a") + "\r\n" + elementLine("b") + "\r\n|1|\r\n", 1));
+  EXPECT_EQ(project.headerText, "");
+  EXPECT_EQ(project.lastElement, 1);
+  EXPECT_EQ(field(0, 1), "a");
+
+  load(withBrains(";first\r\n;second\r\n" + elementLine("a") + "\r\n" + elementLine("b") + "\r\n|1|\r\n", 1));
+  EXPECT_EQ(project.headerText, "second");
+  EXPECT_EQ(project.lastElement, 0);  // "a" stood where the count belongs
+  EXPECT_EQ(field(0, 1), "b");
+}
+
 TEST_F(BadProjectInput, AMissingBrainSectionLeavesThoseElementsWithoutBrainFiles) {
   load(";\r\n2\r\n" + elementLine("a") + "\r\n" + elementLine("b") + "\r\n|1|\r\n");
   EXPECT_EQ(project.lastElement, 1);
