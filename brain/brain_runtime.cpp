@@ -1,0 +1,51 @@
+#include "brain/brain_runtime.h"
+
+#include "world/element_handle.h"
+
+namespace quarn {
+
+std::unique_ptr<BrainState> makeBrainState(const char* setting, std::string* problem) {
+  std::unique_ptr<BrainBackend> backend = makeBrainBackend(chooseBrainBackend(setting, problem), problem);
+  if (backend == nullptr) return nullptr;
+  return std::make_unique<BrainState>(std::move(backend));
+}
+
+std::string brainStopMessage(BrainRunStatus status, std::string_view elementName) {
+  std::string who = "The brain of '" + std::string(elementName) + "'";
+  switch (status) {
+    case BrainRunStatus::Returned:
+      return {};
+    case BrainRunStatus::Runaway:
+      return who +
+             " does not come back: it loops without end (goto) or calls subroutines without end (gosub)";
+    case BrainRunStatus::TooDeep:
+      return who + " opened more than " + std::to_string(kMaxGosubDepth) +
+             " subroutines at once (gosub without return)";
+    case BrainRunStatus::BadEntry:
+      return who + " has no compiled code";
+    case BrainRunStatus::BadElement:
+      return who + " was run for something that is not an element";
+  }
+  return who + " stopped";
+}
+
+BrainRunStatus runElementBrain(BrainState& state, const BrainRunContext& context, int32_t index,
+                               std::string_view elementName) {
+  BrainRunStatus status = BrainRunStatus::BadElement;
+  ElementRecord* record = nullptr;
+  if (index >= 0 && index < kElementCount) {
+    record = elementTable(*context.memory) + index;
+    int32_t handle = elementHandle(*context.memory, index);
+    int32_t outer = state.currentElement;  // brains may run brains (execute)
+    state.currentElement = handle;
+    status = state.backend->run(state.code, record->brain_entry, handle, context);
+    state.currentElement = outer;
+    record->timer = static_cast<int32_t>(static_cast<uint32_t>(record->timer) + 1u);
+  }
+  if (status != BrainRunStatus::Returned && context.errors != nullptr) {
+    context.errors->raise(brainStopMessage(status, elementName));
+  }
+  return status;
+}
+
+}  // namespace quarn
