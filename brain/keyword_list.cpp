@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <string>
 
 namespace quarn {
 
@@ -28,6 +29,18 @@ int32_t findKeyword(std::span<EngineString* const> entries, int32_t count, std::
     if (barField(entries[i]->view(), 2) == name) return i;
   }
   return -1;
+}
+
+int32_t storeVariableList(std::span<EngineString* const> entries, int32_t keywordCount,
+                          const VariableList& list) {
+  size_t need = static_cast<size_t>(keywordCount) + list.entries.size() + 1;
+  if (keywordCount < 0 || entries.size() < need) return 0;
+  int32_t at = keywordCount;
+  for (const BrainVariable& v : list.entries) {
+    assign(*entries[at++], std::to_string(v.type) + "|" + v.name + "|" + std::to_string(v.offset));
+  }
+  assign(*entries[at++], kKeywordTerminator);
+  return at;
 }
 
 }  // namespace quarn

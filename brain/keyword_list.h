@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "app/core/engine_string.h"
+#include "brain/brain_source.h"
 #include "brain/instruction_table.h"
 
 namespace quarn {
@@ -29,5 +30,15 @@ int32_t buildKeywordList(std::span<EngineString* const> entries);
 // Position of the first entry among the first `count` whose name field equals `name` exactly,
 // or -1. The terminator takes part in the scan (its name field is empty).
 int32_t findKeyword(std::span<EngineString* const> entries, int32_t count, std::string_view name);
+
+// The variable list behind the keywords: from position keywordCount one entry per variable,
+// "type|name|offset" ("0|element|0" first), then "*end*". Returns the number of entries in use
+// after it, or 0 when the array cannot hold the list.
+int32_t storeVariableList(std::span<EngineString* const> entries, int32_t keywordCount,
+                          const VariableList& list);
+
+// The fullest list a brain can have (the element entry, 127 declarations and one more that
+// makes it fail) fits behind the keywords.
+static_assert(kKeywordCount + kMaxBrainVariables + 3 <= kKeywordCapacity);
 
 }  // namespace quarn

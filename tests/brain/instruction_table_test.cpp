@@ -179,5 +179,18 @@ TEST_F(KeywordListTest, ScanAgreesWithTheTableLookup) {
   EXPECT_EQ(findKeyword(entries, count, ""), 474);
 }
 
+TEST_F(KeywordListTest, VariablesFollowTheKeywords) {
+  int32_t count = buildKeywordList(entries);
+  VariableList list;
+  ASSERT_TRUE(collectVariables("var speed = 2\r\nuserdeg turn\r\n", list));
+  EXPECT_EQ(storeVariableList(entries, count, list), 479);
+  EXPECT_EQ(entries[474]->view(), "*end*");
+  EXPECT_EQ(entries[475]->view(), "0|element|0");
+  EXPECT_EQ(entries[476]->view(), "0|speed|1020");
+  EXPECT_EQ(entries[477]->view(), "4|turn|1016");
+  EXPECT_EQ(entries[478]->view(), "*end*");
+  EXPECT_EQ(storeVariableList(std::span(entries).first(478), count, list), 0);
+}
+
 }  // namespace
 }  // namespace quarn
