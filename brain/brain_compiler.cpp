@@ -1,8 +1,9 @@
 #include "brain/brain_compiler.h"
 
-#include <fstream>
-#include <iterator>
+#include <cstdio>
+#include <optional>
 
+#include "app/core/path_lookup.h"
 #include "brain/brain_syntax.h"
 #include "brain/expression_compiler.h"
 #include "brain/operand_parser.h"
@@ -24,16 +25,19 @@ BrainCompiler::BrainCompiler(const EngineMemory& memory, StringPool& pool) : mem
   variables_.entries.reserve(kMaxBrainVariables + 2);
 }
 
-bool BrainCompiler::compileFile(const std::filesystem::path& path, Emitter& emitter,
-                                const BrainCompileOptions& options) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    std::string p = path.string();
-    size_t cut = p.find_last_of("/\\:");
-    error_ = "Brain not found (" + (cut == std::string::npos ? p : p.substr(cut + 1)) + ")!";
+bool BrainCompiler::compileFile(std::string_view path, Emitter& emitter, const BrainCompileOptions& options) {
+  std::optional<std::string> host = hostPath(path);
+  std::FILE* file = host ? openExisting(*host) : nullptr;
+  if (file == nullptr) {
+    size_t cut = path.find_last_of("/\\:");
+    error_ =
+        "Brain not found (" + std::string(cut == std::string_view::npos ? path : path.substr(cut + 1)) + ")!";
     return false;
   }
-  std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string source;
+  char buffer[65536];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) source.append(buffer, n);
+  std::fclose(file);
   return compileSource(source, emitter, options);
 }
 

@@ -3,7 +3,6 @@
 // its statements line by line and drives an Emitter with them, in source order.
 
 #include <array>
-#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -47,8 +46,9 @@ class BrainCompiler {
   // Compiles one brain. True on success; otherwise error() holds the text to report: the
   // failing line, " (", its number, ")|" and the message (some messages stand alone).
   bool compileSource(std::string_view source, Emitter& emitter, const BrainCompileOptions& options);
-  // The same for a brain file; a missing file is the error "Brain not found (NAME)!".
-  bool compileFile(const std::filesystem::path& path, Emitter& emitter, const BrainCompileOptions& options);
+  // The same for a brain file (an engine path; "\" separators and differences of letter case
+  // are accepted). A missing file or a folder is the error "Brain not found (NAME)!".
+  bool compileFile(std::string_view path, Emitter& emitter, const BrainCompileOptions& options);
 
   const std::string& error() const { return error_; }
   // The variable list of the brain compiled last.

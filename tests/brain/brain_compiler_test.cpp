@@ -190,12 +190,17 @@ TEST_F(BrainCompilerTest, LowStringStackIsWarnedOncePerBrain) {
 
 TEST_F(BrainCompilerTest, BrainFiles) {
   ScratchDir dir;
-  writeFile(dir / "walk.brn", "var x\r\nx = 7\r\n");
+  std::filesystem::create_directory(dir / "Brains");
+  writeFile(dir / "Brains" / "Walk.brn", "var x\r\nx = 7\r\n");
   emitter = std::make_unique<RecordingEmitter>(&memory);
-  ASSERT_TRUE(compiler.compileFile(dir / "walk.brn", *emitter, options)) << compiler.error();
+  ASSERT_TRUE(compiler.compileFile(dir.str() + "brains\\walk.brn", *emitter, options)) << compiler.error();
   EXPECT_EQ(emitter->variables[1020], 7);
-  EXPECT_FALSE(compiler.compileFile(dir / "brains" / "missing.brn", *emitter, options));
+  EXPECT_FALSE(compiler.compileFile(dir.str() + "brains/missing.brn", *emitter, options));
   EXPECT_EQ(compiler.error(), "Brain not found (missing.brn)!");
+  EXPECT_FALSE(compiler.compileFile(dir.str() + "Brains", *emitter, options));
+  EXPECT_EQ(compiler.error(), "Brain not found (Brains)!");
+  EXPECT_FALSE(compiler.compileFile("", *emitter, options));
+  EXPECT_EQ(compiler.error(), "Brain not found ()!");
 }
 
 }  // namespace
