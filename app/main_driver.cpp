@@ -12,6 +12,9 @@
 #include "app/core/run_mode_file.h"
 #include "app/run_tasks.h"
 #include "editor/editor_messages.h"
+#include "platform/input_waits.h"
+#include "platform/keyboard.h"
+#include "platform/mouse.h"
 #include "platform/platform_state.h"
 
 namespace quarn {
@@ -52,10 +55,8 @@ constexpr RunModeTask kTasks[] = {
 };
 
 void emptyKeyQueue(Engine& engine) {
-  WindowInput& input = engine.platform->input;
-  pumpWindowEvents(input);
-  uint32_t entry;
-  while (input.keys.pop(entry)) {
+  pollMouse(engine);
+  while (readKey(engine.platform->input, engine.strings.result)) {
   }
 }
 
@@ -113,6 +114,8 @@ void runMainDriver(Engine& engine) {
     clearWords(engine.memory, Arena::GlobalVariables, 2048);
     clearWords(engine.memory, Arena::CollisionChannels, arenaCapacity(Arena::CollisionChannels) / 4);
     loadEditorSettingsForTask(engine);
+    waitMouseReleased(engine);
+    waitKeysReleased(engine);
     if (runMode.runMode < 6 || runMode.runMode > 10) loadProjectForTask(engine);
     engine.currentElement = runMode.number(1);
     engine.editorElement = runMode.number(1);

@@ -1,6 +1,7 @@
 #include "app/run_tasks.h"
 
 #include "app/core/engine.h"
+#include "platform/run_control.h"
 
 namespace quarn {
 
@@ -16,9 +17,43 @@ void loadEditorSettingsForTask(Engine& engine) { notAvailable(engine, "Reading t
 void saveEditorSettingsForTask(Engine& engine) { notAvailable(engine, "Writing the editor settings file"); }
 void loadProjectForTask(Engine& engine) { notAvailable(engine, "Loading the project"); }
 void saveProjectForTask(Engine& engine) { notAvailable(engine, "Saving the project"); }
-void runProjectAndReport(Engine& engine) { notAvailable(engine, "The project run pipeline"); }
 void playGame(Engine& engine) { notAvailable(engine, "Playing the multi-project list of a game folder"); }
 int32_t recordedTrackBytes(const Engine&) { return 0; }
 void saveRecordedTrack(Engine& engine) { notAvailable(engine, "Saving a recorded track"); }
+
+void runProjectAndReport(Engine& engine) {
+  PendingRunWorld world;
+  TickPacingClock clock(engine);
+  runProject(engine, world, clock);
+  reportExitRequest(engine);
+  writeRunDump(engine, projectElements(engine));
+}
+
+// The element lines live with the project loader, which does not hand them to the engine
+// yet; until it does, the dump lists no elements.
+std::vector<DumpElement> projectElements(const Engine&) { return {}; }
+
+void PendingRunWorld::saveSettings(Engine& engine) {
+  noteMissing(engine, "Keeping the editor setting, the fog and the background colour over a run");
+}
+void PendingRunWorld::restoreSettings(Engine&) {}
+void PendingRunWorld::loadData(Engine& engine) { noteMissing(engine, "Loading the run's data"); }
+void PendingRunWorld::initialiseObjects(Engine& engine) { noteMissing(engine, "Initialising the objects"); }
+void PendingRunWorld::compileBrains(Engine& engine) { noteMissing(engine, "Compiling the brains"); }
+void PendingRunWorld::startSounds(Engine& engine) { noteMissing(engine, "Starting the element sounds"); }
+void PendingRunWorld::worldStep(Engine& engine) { noteMissing(engine, "The world step"); }
+void PendingRunWorld::drawFrame(Engine& engine) {
+  noteMissing(engine, "Drawing the 3D scene and the 2D layers");
+  if (engine.run.debugRequested)
+    drawDebugDisplay(engine, engine.run.debugValue);
+  else
+    presentUiSurface(engine);
+}
+void PendingRunWorld::resetFrameRedraw(Engine& engine) { noteMissing(engine, "Redrawing FRAME elements"); }
+void PendingRunWorld::raceUpdate(Engine& engine) { noteMissing(engine, "The race update"); }
+void PendingRunWorld::proximityPairs(Engine& engine) { noteMissing(engine, "Building the proximity pairs"); }
+void PendingRunWorld::tearDownScene(Engine& engine) { noteMissing(engine, "Tearing down the scene"); }
+// Cut-scene videos cannot be played yet, so no video window can be open here.
+void PendingRunWorld::closeVideoWindow(Engine&) {}
 
 }  // namespace quarn

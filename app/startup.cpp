@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "app/core/engine.h"
@@ -21,6 +22,8 @@ constexpr int kInstanceLooks = 11;
 constexpr int kInstanceLookIntervalMs = 500;
 constexpr int kDefaultWidth = 640;
 constexpr int kDefaultHeight = 480;
+// The exit status when the QUARN_SCRIPT file cannot be used; a normal run always ends with 0.
+constexpr int kBadScriptExit = 2;
 
 std::string currentDirectoryWithSlash() {
   std::string dir;
@@ -62,7 +65,8 @@ bool openWindow(Engine& engine) {
   platform.instanceLock = std::make_unique<InstanceLock>(engine.paths.baseDirectory->str() + ".quarn.lock",
                                                          kInstanceLooks, kInstanceLookIntervalMs);
   switch (platform.instanceLock->state()) {
-    case InstanceLock::State::Held: break;
+    case InstanceLock::State::Held:
+      break;
     case InstanceLock::State::Busy:
       engine.log.warn("Another copy of the program is still running in this folder; ending");
       return false;
@@ -76,13 +80,55 @@ bool openWindow(Engine& engine) {
     return false;
   }
   platform.dialogs.setParentWindow(platform.window.window());
+  platform.presenter.attach(platform.window.window());
   return true;
 }
 
+// Reads QUARN_SCRIPT before anything runs, so that a script that cannot be read stops the
+// program before it does any work. False after reporting the error.
+bool readScript(Engine& engine) {
+  if (engine.automation.scriptFile.empty()) return true;
+  AutomationScript script;
+  std::string error;
+  if (!loadAutomationScript(engine.automation.scriptFile, script, error)) {
+    errorBox(engine.platform->dialogs, "QUARN_SCRIPT: %s", error.c_str());
+    return false;
+  }
+  engine.platform->script = std::make_unique<ScriptPlayer>(std::move(script));
+  return true;
+}
+
+// The joysticks, after the script's virtual ones are attached so that the set-up finds them.
+bool openJoysticks(Engine& engine) {
+  PlatformState& platform = *engine.platform;
+  // Headless, the window never has the focus that SDL otherwise wants before it reads joysticks.
+  if (engine.automation.active()) SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  if (platform.script) {
+    std::string error;
+    if (!platform.script->attachJoysticks(error)) {
+      errorBox(platform.dialogs, "QUARN_SCRIPT: %s", error.c_str());
+      return false;
+    }
+  }
+  platform.joysticks.setUp(engine.log);
+  return true;
+}
+
+void warnAboutAutomation(Engine& engine) {
+  const char* steps = std::getenv("QUARN_STEPS");
+  if (steps && *steps && engine.automation.steps < 0)
+    engine.log.warn(std::string("QUARN_STEPS=") + steps +
+                    " is not a number of passes; runs have no pass limit");
+}
+
 void shutDown(Engine& engine) {
-  engine.platform->dialogs.setParentWindow(nullptr);
-  engine.platform->window.close();
-  engine.platform->instanceLock.reset();
+  PlatformState& platform = *engine.platform;
+  platform.script.reset();
+  platform.joysticks.close();
+  platform.presenter.attach(nullptr);
+  platform.dialogs.setParentWindow(nullptr);
+  platform.window.close();
+  platform.instanceLock.reset();
 }
 
 }  // namespace
@@ -97,14 +143,22 @@ int runProgram(int argc, char** argv) {
     for (int32_t i = 0; i < launch.count; ++i) values += (i ? ", " : "") + std::to_string(launch.values[i]);
     engine.log.warn("Command-line parameters: " + values);
   }
+  warnAboutAutomation(engine);
+  if (!readScript(engine)) return kBadScriptExit;
   setPaths(engine);
   loadStartupData(engine);
   if (exists(engine.paths.baseDirectory->str() + "netmode.ini"))
     engine.log.warn("netmode.ini found, but network sessions are not available yet; starting without one");
-  if (openWindow(engine)) runMainDriver(engine);
+  int status = 0;
+  if (openWindow(engine)) {
+    if (openJoysticks(engine))
+      runMainDriver(engine);
+    else
+      status = kBadScriptExit;
+  }
   shutDown(engine);
   SDL_Quit();
-  return 0;
+  return status;
 }
 
 }  // namespace quarn

@@ -4,10 +4,16 @@
 #include <SDL2/SDL_pixels.h>
 
 #include <array>
+#include <deque>
 #include <memory>
+#include <string>
 
+#include "platform/automation_script.h"
 #include "platform/dialogs.h"
+#include "platform/frame_presenter.h"
+#include "platform/joysticks.h"
 #include "platform/main_window.h"
+#include "platform/mouse.h"
 #include "platform/window_input.h"
 
 namespace quarn {
@@ -18,8 +24,17 @@ struct PlatformState {
   std::unique_ptr<InstanceLock> instanceLock;
   MainWindow window;
   WindowInput input;
+  MouseState mouse;
+  Joysticks joysticks;
   Dialogs dialogs;
+  FramePresenter presenter;
   std::array<SDL_Color, 256> panelPalette{};
+  std::array<SDL_Color, 256> uiPalette = defaultPalette();
+
+  // The QUARN_SCRIPT input, when one was given.
+  std::unique_ptr<ScriptPlayer> script;
+  // Scripted answers for the text input and file selector boxes, taken in order.
+  std::deque<std::string> scriptedTexts;
 };
 
 }  // namespace quarn

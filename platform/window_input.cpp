@@ -51,12 +51,17 @@ void characterTyped(WindowInput& input, uint8_t character, uint8_t scanCode) {
 // Keys whose character the system produces itself rather than through text input.
 uint8_t controlCharacter(const SDL_KeyboardEvent& key) {
   switch (key.keysym.scancode) {
-    case SDL_SCANCODE_BACKSPACE: return 8;
-    case SDL_SCANCODE_TAB: return 9;
+    case SDL_SCANCODE_BACKSPACE:
+      return 8;
+    case SDL_SCANCODE_TAB:
+      return 9;
     case SDL_SCANCODE_RETURN:
-    case SDL_SCANCODE_KP_ENTER: return 13;
-    case SDL_SCANCODE_ESCAPE: return 27;
-    default: break;
+    case SDL_SCANCODE_KP_ENTER:
+      return 13;
+    case SDL_SCANCODE_ESCAPE:
+      return 27;
+    default:
+      break;
   }
   if ((key.keysym.mod & KMOD_CTRL) && !(key.keysym.mod & KMOD_ALT) && key.keysym.sym >= SDLK_a &&
       key.keysym.sym <= SDLK_z)
@@ -76,11 +81,29 @@ uint8_t latin1Of(const char* utf8) {
   return 0;
 }
 
+uint32_t buttonBit(uint8_t sdlButton) {
+  switch (sdlButton) {
+    case SDL_BUTTON_LEFT:
+      return kMouseLeft;
+    case SDL_BUTTON_RIGHT:
+      return kMouseRight;
+    case SDL_BUTTON_MIDDLE:
+      return kMouseMiddle;
+    default:
+      return 0;
+  }
+}
+
+void setKeyHeld(WindowInput& input, SDL_Scancode sc, bool held) {
+  if (sc >= 0 && sc < SDL_NUM_SCANCODES) input.keyHeld[sc] = held;
+}
+
 }  // namespace
 
 void handleWindowEvent(WindowInput& input, const SDL_Event& event, bool characterFollows) {
   switch (event.type) {
     case SDL_KEYDOWN: {
+      setKeyHeld(input, event.key.keysym.scancode, true);
       uint8_t scan = set1FromSdl(event.key.keysym.scancode);
       if (uint8_t c = controlCharacter(event.key)) {
         characterTyped(input, c, scan);
@@ -103,6 +126,30 @@ void handleWindowEvent(WindowInput& input, const SDL_Event& event, bool characte
       input.pendingScanCode = 0;
       break;
     }
+    case SDL_KEYUP:
+      setKeyHeld(input, event.key.keysym.scancode, false);
+      break;
+    case SDL_MOUSEMOTION:
+      input.windowMouseX = event.motion.x;
+      input.windowMouseY = event.motion.y;
+      input.mouseMoved = true;
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      uint32_t bit = buttonBit(event.button.button);
+      if (event.type == SDL_MOUSEBUTTONDOWN)
+        input.mouseButtons |= bit;
+      else
+        input.mouseButtons &= ~bit;
+      input.windowMouseX = event.button.x;
+      input.windowMouseY = event.button.y;
+      input.mouseMoved = true;
+      break;
+    }
+    case SDL_JOYDEVICEADDED:
+    case SDL_JOYDEVICEREMOVED:
+      input.joystickDevicesChanged = true;
+      break;
     case SDL_MOUSEWHEEL: {
       int32_t delta = event.wheel.y * 120;
       if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) delta = -delta;

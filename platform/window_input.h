@@ -1,6 +1,10 @@
 #pragma once
 // What the window's event handling leaves for the input polls: the key queue of typed keys,
-// the typed text, the wheel and the reactivated flag.
+// the typed text, the keys and mouse buttons held, the mouse position, the wheel and the
+// reactivated flag.
+//
+// Held keys and buttons are tracked from the events rather than asked of SDL, so input that
+// automation injects as events is seen exactly like input from the devices.
 
 #include <SDL2/SDL_events.h>
 
@@ -39,12 +43,25 @@ struct TypedText {
   std::string_view view() const { return {chars.data(), length}; }
 };
 
+// Mouse button bits as the engine reports them.
+inline constexpr uint32_t kMouseLeft = 1;
+inline constexpr uint32_t kMouseRight = 2;
+inline constexpr uint32_t kMouseMiddle = 4;
+
 struct WindowInput {
   KeyQueue keys;
   TypedText typed;
-  int32_t wheel = 0;       // the negated delta of the last wheel event, in 1/120 notches
-  bool reactivated = true;  // set whenever the window is activated
+  int32_t wheel = 0;            // the negated delta of the last wheel event, in 1/120 notches
+  bool reactivated = true;      // set whenever the window is activated
   uint8_t pendingScanCode = 0;  // the key whose character event is still to come
+  uint8_t currentScanCode = 0;  // of the entry the last key read took; 0 when the queue was empty
+
+  std::array<bool, SDL_NUM_SCANCODES> keyHeld{};  // by SDL scancode
+  int32_t windowMouseX = 0;  // in window pixels; the mouse poll maps them to the back surface
+  int32_t windowMouseY = 0;
+  bool mouseMoved = false;              // a motion event has come since the start
+  uint32_t mouseButtons = 0;            // kMouseLeft | kMouseRight | kMouseMiddle
+  bool joystickDevicesChanged = false;  // a joystick came or went since the last joystick poll
 };
 
 // Applies one SDL event to the input state. `characterFollows` says whether a text event is

@@ -5,7 +5,10 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <set>
+#include <string>
 
 #include "app/core/automation_settings.h"
 #include "app/core/bitmap_font.h"
@@ -20,6 +23,44 @@
 namespace quarn {
 
 struct PlatformState;
+struct Engine;
+
+// Exit request values. Brains ask for a sub-project with a positive number.
+inline constexpr int32_t kExitNone = -1;  // the run goes on
+inline constexpr int32_t kExitEndScreen = -2;
+inline constexpr int32_t kExitToSystem = -3;
+inline constexpr int32_t kExitResumeSaved = -4;
+inline constexpr int32_t kRunStopped = INT32_MIN;  // a runtime error ended the run
+
+inline constexpr int32_t kDefaultFrameRate = 30;
+
+// The state of a project run: its pacing, how it ends and what it shows.
+struct RunState {
+  int32_t frameRate = kDefaultFrameRate;
+  uint32_t framePeriod = kTicksPerSecond / kDefaultFrameRate;  // ticks per world step
+  uint32_t nextDeadline = 0;                                   // tick at which the next step is due
+  int32_t exitRequest = kExitNone;
+  bool inProgress = false;  // from the start of the run pipeline to its end
+  bool firstFrame = false;  // only while the first frame of a run is drawn
+  int32_t passes = 0;       // frame-loop passes of the current (or the last) run
+
+  // The debug line at the bottom of the screen, asked for by a brain.
+  bool debugRequested = false;
+  int32_t debugValue = 0;
+
+  // The index range of the last globals_save or globals_load; a test run loads its globals
+  // file over it.
+  int32_t globalsFirst = 0;
+  int32_t globalsLast = 0;
+
+  // The frame drawing of the world, for the services below it that redraw (pause). Set by the
+  // run pipeline for the length of a run.
+  std::function<void(Engine&)> drawFrame;
+
+  // Names of the pieces not built yet that have said so already, so that a piece called every
+  // step says it once.
+  std::set<std::string, std::less<>> notedMissing;
+};
 
 inline constexpr int kFileListStrings = 801;          // indices 0..800
 inline constexpr int kElementParameterStrings = 257;  // indices 0..256
@@ -51,10 +92,11 @@ struct Engine {
   std::array<EngineString*, kFileListStrings> fileList{};
   std::array<EngineString*, kElementParameterStrings> elementParameters{};
   EnginePaths paths;
+  RunState run;
 
   bool noEncrypt = false;   // noencrypt.txt was found in the program folder
   bool standAlone = false;  // a finished game rather than an editor task
-  bool running = false;
+  bool running = false;     // the world is live (a run's loop, or the whole of a game)
   int32_t currentElement = 0;
   // The two element indices the editor screens share (the one being edited and the one shown).
   int32_t editorElement = 0;

@@ -21,7 +21,9 @@ struct Studio : ::testing::Test {
     logFile = dir / "quarn.log";
   }
   test::ProcessResult run(const std::vector<std::string>& args = {}) {
-    return test::runProgram(dir / "quarn", dir.path(), args, {{"QUARN_LOG", logFile.string()}});
+    // A test run now steps the world until something ends it: two passes, unpaced.
+    return test::runProgram(dir / "quarn", dir.path(), args,
+                            {{"QUARN_LOG", logFile.string()}, {"QUARN_STEPS", "2"}, {"QUARN_FAST", "1"}});
   }
   std::string log() const { return test::readFile(logFile); }
 };
@@ -35,7 +37,7 @@ TEST_F(Studio, TestRunWritesTheProofFile) {
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(test::readFile(dir / "temp/wasok.dat"), "wasok\r\n");
   // Pieces still being built say so instead of passing silently.
-  EXPECT_NE(log().find("The project run pipeline is not available yet"), std::string::npos) << log();
+  EXPECT_NE(log().find("The world step is not available yet"), std::string::npos) << log();
   // The data files were all found.
   EXPECT_EQ(log().find("skipped"), std::string::npos) << log();
 }

@@ -1,0 +1,44 @@
+#pragma once
+// The services a running project offers its brains and the run pipeline: the frame rate, the
+// runtime error box, pause, the debug line, and showing the UiSurface.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace quarn {
+
+struct Engine;
+struct RunState;
+
+// Sets the rate for the rest of the process when 15 <= rate <= 250: the frame period becomes
+// 4500 / rate ticks. Other values are ignored.
+void setMaxFrameRate(RunState& run, int32_t rate);
+
+// The next step is due one frame period from now: time spent outside the loop (a box, a
+// pause) is not caught up.
+void restartPacing(Engine& engine);
+
+// Shows a brain's runtime error: the screen goes black, a system box with the caption
+// "Runtime Error" shows the text, and the run is stopped (exit request RunStopped).
+void runtimeErrorBox(Engine& engine, const std::string& text);
+
+// The brain instruction pause: draws the frame, waits half a second (not under QUARN_FAST),
+// then waits for any input. Answers 0.
+int32_t pauseRun(Engine& engine);
+
+// The line "Debug value: N (HEX: 0xHHHHHHHH)" on a bar across the bottom of the UiSurface,
+// then the UiSurface shown.
+void drawDebugDisplay(Engine& engine, int32_t value);
+
+// Shows the UiSurface in the window through the UiSurface palette.
+void presentUiSurface(Engine& engine);
+
+// Paints every drawing surface and the window black.
+void clearSurfaces(Engine& engine);
+
+// "<what> is not available yet" in the log, once per process for each `what`: for the pieces
+// of a run that other parts of the system have not built yet.
+void noteMissing(Engine& engine, std::string_view what);
+
+}  // namespace quarn
