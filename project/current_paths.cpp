@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "project/file_text.h"
-#include "project/replace_file.h"
+#include "app/core/staged_file.h"
 
 namespace quarn {
 

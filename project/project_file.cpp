@@ -6,7 +6,7 @@
 
 #include "project/collision_file.h"
 #include "project/file_text.h"
-#include "project/replace_file.h"
+#include "app/core/staged_file.h"
 #include "project/working_brains.h"
 #include "world/element_line.h"
 

@@ -183,30 +183,6 @@ EngineString& shortName(StringState& st, const EngineString& s) {
   return out;
 }
 
-bool replaceFile(const std::string& target, const std::function<bool(std::FILE*)>& produce) {
-  if (target.empty()) return false;
-  size_t slash = target.rfind('/');
-  std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-  std::string temp = folder + ".quarn-save-XXXXXX";
-  int fd = ::mkstemp(temp.data());
-  if (fd < 0) return false;
-  struct stat st;
-  ::fchmod(fd, ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
-  std::FILE* out = ::fdopen(fd, "wb");
-  if (!out) {
-    ::close(fd);
-    ::unlink(temp.c_str());
-    return false;
-  }
-  bool ok = produce(out);
-  ok = std::fflush(out) == 0 && ok;
-  ok = ::fsync(fd) == 0 && ok;
-  ok = std::fclose(out) == 0 && ok;
-  if (ok) ok = ::rename(temp.c_str(), target.c_str()) == 0;
-  if (!ok) ::unlink(temp.c_str());
-  return ok;
-}
-
 bool copyThrough(const EngineString& source, const EngineString& destination,
                  const std::function<void(std::span<uint8_t>)>& transform) {
   std::optional<std::string> dst = hostPath(destination);

@@ -20,6 +20,7 @@
 
 #include "app/core/engine_memory.h"
 #include "app/core/engine_string.h"
+#include "app/core/staged_file.h"
 #include "app/core/string_state.h"
 
 namespace quarn {
@@ -55,12 +56,6 @@ EngineString& directoryPart(StringState& st, const EngineString& path);
 EngineString& namePart(StringState& st, const EngineString& path);
 // The first 8 ASCII letters and digits of s, every other character dropped, in st.result.
 EngineString& shortName(StringState& st, const EngineString& s);
-
-// Writes the host file `target` through a temporary file in its folder: `produce` writes the
-// content, and only when it answers true and everything reached the disk is the temporary
-// renamed over the target (keeping the target's permissions, 0644 for a new file). Otherwise
-// the temporary is removed and the target is untouched.
-bool replaceFile(const std::string& target, const std::function<bool(std::FILE*)>& produce);
 
 // Whole-file copy through `transform`, which sees the content in chunks that are whole
 // multiples of 4 bytes except the last one. A missing source writes nothing. Source and
