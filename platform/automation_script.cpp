@@ -287,6 +287,7 @@ Uint32 sdlButtonState(uint32_t bits) {
 bool parseAutomationScript(std::string_view text, std::string_view fileName, AutomationScript& script,
                            std::string& error) {
   script = AutomationScript{};
+  script.fileName = std::string(fileName);
   LineReader reader{fileName, 0, error};
   int32_t block = 1;
   int32_t lastPass = 0;
@@ -533,8 +534,8 @@ void ScriptPlayer::perform(Engine& engine, const ScriptCommand& c) {
     case ScriptVerb::Shot: {
       std::string error;
       if (!platform.presenter.savePng(c.text, error))
-        engine.log.warn("Script line " + std::to_string(c.lineNumber) + ": the frame could not be saved as " +
-                        c.text + ": " + error);
+        engine.log.warn(script_.fileName + " line " + std::to_string(c.lineNumber) +
+                        ": the frame could not be saved as " + c.text + ": " + error);
       break;
     }
     case ScriptVerb::Answer:

@@ -52,6 +52,7 @@ struct ScriptCommand {
 };
 
 struct AutomationScript {
+  std::string fileName;                 // for the messages about its lines
   std::vector<ScriptCommand> commands;  // in file order, which is also the order they come due
   int32_t joysticks = 0;                // how many virtual joysticks the script drives (0..2)
 };

@@ -170,10 +170,13 @@ void pumpWindowEvents(WindowInput& input) {
   SDL_PumpEvents();
   SDL_Event event;
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+    // Only the event right behind a key can be its character: a text event further back
+    // belongs to a later key (Shift pressed before a capital letter keeps its own entry).
     bool characterFollows = false;
     if (event.type == SDL_KEYDOWN) {
       SDL_Event next;
-      characterFollows = SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT) == 1;
+      characterFollows = SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
+                         next.type == SDL_TEXTINPUT;
     }
     handleWindowEvent(input, event, characterFollows);
   }
