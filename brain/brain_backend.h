@@ -27,26 +27,30 @@ enum class BrainBackendKind : uint8_t {
   X64,     // native x86-64 code
 };
 
-// In one run of a brain, every backward goto and every gosub spends one unit; a brain that
-// spends them all is stuck in an endless loop (or an endless chain of subroutines) and is
-// stopped. Far above anything a brain does in one tick at 30 ticks per second.
+// In one run of a brain (brains it runs in turn included), every backward goto and every
+// gosub spends one unit; a brain that spends them all is stuck in an endless loop (or an
+// endless chain of subroutines) and is stopped. Far above anything a brain does in one tick
+// at 30 ticks per second.
 inline constexpr uint32_t kDefaultBackEdgeBudget = 1u << 24;
 // Subroutines open at once (gosub without return).
 inline constexpr int kMaxGosubDepth = 4096;
+// Brains running at once, one started from within another (`execute`).
+inline constexpr int kMaxNestedBrainRuns = 64;
 
 // What a brain run needs from the engine around it.
 struct BrainRunContext {
   Engine* engine = nullptr;              // handed to every handler
   const EngineMemory* memory = nullptr;  // element table and temporary slots
   const HandlerTable* handlers = nullptr;
-  RuntimeErrors* errors = nullptr;  // for instructions without a handler
-  uint32_t backEdgeBudget = kDefaultBackEdgeBudget;
+  RuntimeErrors* errors = nullptr;                   // for instructions without a handler
+  uint32_t backEdgeBudget = kDefaultBackEdgeBudget;  // for one run from the tick
 };
 
 enum class BrainRunStatus : uint8_t {
   Returned,    // the brain ran to a return at its top level
   Runaway,     // stopped: the back-edge budget was spent
   TooDeep,     // stopped: more than kMaxGosubDepth subroutines open
+  TooNested,   // not run: kMaxNestedBrainRuns brains were running already
   BadEntry,    // the entry is not the start of compiled code (nothing ran)
   BadElement,  // the element handle does not name a record (nothing ran)
 };
@@ -71,9 +75,10 @@ class BrainBackend {
   // makes the code executable here; false when that is refused.
   virtual bool sealCode(CodeArea& /*code*/) { return true; }
 
-  // Runs the brain at `entry` once for the element whose handle is given.
+  // Runs the brain at `entry` once for the element whose handle is given, spending
+  // `budget` (see kDefaultBackEdgeBudget).
   virtual BrainRunStatus run(const CodeArea& code, uint32_t entry, int32_t elementHandle,
-                             const BrainRunContext& context) = 0;
+                             const BrainRunContext& context, uint32_t& budget) = 0;
 };
 
 // The back end a setting names ("interp" or "x64", as QUARN_BRAIN_BACKEND holds it); without

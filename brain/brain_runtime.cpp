@@ -21,6 +21,9 @@ std::string brainStopMessage(BrainRunStatus status, std::string_view elementName
     case BrainRunStatus::TooDeep:
       return who + " opened more than " + std::to_string(kMaxGosubDepth) +
              " subroutines at once (gosub without return)";
+    case BrainRunStatus::TooNested:
+      return who + " was started from within " + std::to_string(kMaxNestedBrainRuns) +
+             " brains running at once (execute without end)";
     case BrainRunStatus::BadEntry:
       return who + " has no compiled code";
     case BrainRunStatus::BadElement:
@@ -31,18 +34,26 @@ std::string brainStopMessage(BrainRunStatus status, std::string_view elementName
 
 BrainRunStatus runElementBrain(BrainState& state, const BrainRunContext& context, int32_t index,
                                std::string_view elementName) {
-  BrainRunStatus status = BrainRunStatus::BadElement;
-  ElementRecord* record = nullptr;
-  if (index >= 0 && index < kElementCount) {
-    record = elementTable(*context.memory) + index;
-    int32_t handle = elementHandle(*context.memory, index);
-    int32_t outer = state.currentElement;  // brains may run brains (execute)
-    state.currentElement = handle;
-    status = state.backend->run(state.code, record->brain_entry, handle, context);
-    state.currentElement = outer;
-    record->timer = static_cast<int32_t>(static_cast<uint32_t>(record->timer) + 1u);
+  if (state.nesting == 0) {
+    state.budget = context.backEdgeBudget;
+    state.stopReported = false;
   }
-  if (status != BrainRunStatus::Returned && context.errors != nullptr) {
+  BrainRunStatus status = BrainRunStatus::BadElement;
+  if (state.nesting >= kMaxNestedBrainRuns) {
+    status = BrainRunStatus::TooNested;
+  } else if (index >= 0 && index < kElementCount) {
+    ElementRecord& record = elementTable(*context.memory)[index];
+    int32_t handle = elementHandle(*context.memory, index);
+    int32_t outer = state.currentElement;
+    state.currentElement = handle;
+    ++state.nesting;
+    status = state.backend->run(state.code, record.brain_entry, handle, context, state.budget);
+    --state.nesting;
+    state.currentElement = outer;
+    record.timer = static_cast<int32_t>(static_cast<uint32_t>(record.timer) + 1u);
+  }
+  if (status != BrainRunStatus::Returned && !state.stopReported && context.errors != nullptr) {
+    state.stopReported = true;
     context.errors->raise(brainStopMessage(status, elementName));
   }
   return status;

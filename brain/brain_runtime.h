@@ -29,6 +29,12 @@ struct BrainState {
 
   // Handle of the element whose brain runs now; 0 between brains.
   int32_t currentElement = 0;
+
+  // Of the run the tick started: brains running at once, what is left of the back-edge budget,
+  // and whether a stop was reported already (one report per run is enough).
+  int nesting = 0;
+  uint32_t budget = 0;
+  bool stopReported = false;
 };
 
 // The brain state with the back end a setting names (QUARN_BRAIN_BACKEND, may be null).
@@ -36,9 +42,10 @@ struct BrainState {
 std::unique_ptr<BrainState> makeBrainState(const char* setting, std::string* problem = nullptr);
 
 // Runs element `index`'s brain once (its `brain_entry`), with `currentElement` set to the
-// element for the handlers, then counts the run in the element's `timer`. A brain that has to
-// be stopped (an endless loop, endless subroutine calls, no code at its entry) raises a
-// run-time error that names the element; the caller ends the run.
+// element for the handlers, then counts the run in the element's `timer`. Handlers may run
+// brains in turn through this function; those share the budget of the outermost run. A brain
+// that has to be stopped (an endless loop, endless subroutine calls or brain runs, no code at
+// its entry) raises a run-time error that names the element; the caller ends the run.
 BrainRunStatus runElementBrain(BrainState& state, const BrainRunContext& context, int32_t index,
                                std::string_view elementName);
 

@@ -102,7 +102,7 @@ class InterpBackend final : public BrainBackend, private Emitter {
   }
 
   BrainRunStatus run(const CodeArea& code, uint32_t entry, int32_t elementHandle,
-                     const BrainRunContext& context) override;
+                     const BrainRunContext& context, uint32_t& budget) override;
 
  private:
   // Emitter
@@ -297,7 +297,7 @@ inline int32_t readWord(const uint8_t* p) {
 }
 
 BrainRunStatus InterpBackend::run(const CodeArea& code, uint32_t entry, int32_t elementHandle,
-                                  const BrainRunContext& context) {
+                                  const BrainRunContext& context, uint32_t& budget) {
   int64_t start = code.offsetOf(entry);
   if (start < 0 || start % kInstructionBytes != 0) return BrainRunStatus::BadEntry;
   ElementRecord* record = elementRecord(*context.memory, elementHandle);
@@ -307,13 +307,19 @@ BrainRunStatus InterpBackend::run(const CodeArea& code, uint32_t entry, int32_t 
   int32_t* temps = context.memory->at<int32_t>(Arena::CompilerTemporaries);
   const uint8_t* base = code.bytes();
   const uint32_t end = code.position();
-  uint32_t budget = context.backEdgeBudget;
 
   std::array<uint32_t, kMaxGosubDepth> returns;
   int depth = 0;
   InstructionArguments args{};
   int32_t acc = 0;
   uint32_t pc = static_cast<uint32_t>(start);
+  // The budget is shared with brains that handlers run in turn: kept in a local here and
+  // handed back around every call and on every way out.
+  uint32_t left = budget;
+  auto stop = [&](BrainRunStatus s) {
+    budget = left;
+    return s;
+  };
 
   auto operand = [&](Op op, const Instruction& in, Op base0) -> int32_t {
     switch (static_cast<uint8_t>(op) - static_cast<uint8_t>(base0)) {
@@ -329,14 +335,14 @@ BrainRunStatus InterpBackend::run(const CodeArea& code, uint32_t entry, int32_t 
   };
 
   for (;;) {
-    if (pc >= end || end - pc < kInstructionBytes) return BrainRunStatus::BadEntry;
+    if (pc >= end || end - pc < kInstructionBytes) return stop(BrainRunStatus::BadEntry);
     Instruction in;
     std::memcpy(&in, base + pc, kInstructionBytes);
     const uint32_t here = pc;
     pc += kInstructionBytes;
     switch (in.op) {
       case Op::Return:
-        if (depth == 0) return BrainRunStatus::Returned;
+        if (depth == 0) return stop(BrainRunStatus::Returned);
         pc = returns[static_cast<size_t>(--depth)];
         break;
       case Op::AccConstant:
@@ -372,7 +378,9 @@ BrainRunStatus InterpBackend::run(const CodeArea& code, uint32_t entry, int32_t 
       case Op::Call: {
         Handler h = context.handlers != nullptr ? handlerFor(*context.handlers, in.value) : nullptr;
         if (h != nullptr) {
+          budget = left;
           acc = h(context.engine, args[0], args[1], args[2], args[3], args[4]);
+          left = budget;
         } else {
           acc = context.errors != nullptr ? raiseNotAvailable(*context.errors, in.value) : 0;
         }
@@ -384,20 +392,20 @@ BrainRunStatus InterpBackend::run(const CodeArea& code, uint32_t entry, int32_t 
         break;
       case Op::Jump:
         if (static_cast<uint32_t>(in.value) <= here) {
-          if (budget == 0) return BrainRunStatus::Runaway;
-          --budget;
+          if (left == 0) return stop(BrainRunStatus::Runaway);
+          --left;
         }
         pc = static_cast<uint32_t>(in.value);
         break;
       case Op::Gosub:
-        if (budget == 0) return BrainRunStatus::Runaway;
-        --budget;
-        if (depth == kMaxGosubDepth) return BrainRunStatus::TooDeep;
+        if (left == 0) return stop(BrainRunStatus::Runaway);
+        --left;
+        if (depth == kMaxGosubDepth) return stop(BrainRunStatus::TooDeep);
         returns[static_cast<size_t>(depth++)] = pc;
         pc = static_cast<uint32_t>(in.value);
         break;
       default:
-        return BrainRunStatus::BadEntry;
+        return stop(BrainRunStatus::BadEntry);
     }
   }
 }

@@ -32,7 +32,10 @@ class Backend : public ::testing::TestWithParam<BrainBackendKind> {
     record().brain_entry = entry;
     return entry;
   }
-  BrainRunStatus run() { return backend_->run(code_, record().brain_entry, handle(), context_); }
+  BrainRunStatus run() {
+    uint32_t budget = context_.backEdgeBudget;
+    return backend_->run(code_, record().brain_entry, handle(), context_, budget);
+  }
   ElementRecord& record() { return elementTable(*memory_)[0]; }
   int32_t handle() { return elementHandle(*memory_, 0); }
   int32_t word(int32_t offset) { return recordWord(record(), offset / 4); }

@@ -237,6 +237,57 @@ TEST_P(BrainRun, AnUnknownEntryIsRefused) {
   EXPECT_EQ(h.errors().texts.size(), 2u);
 }
 
+// Brains that run brains: a stand-in for `execute` that runs the brain of the element it is
+// given through the same entry the tick uses.
+BrainHarness* executing = nullptr;
+
+int32_t executeForTest(Engine*, int32_t handle, int32_t, int32_t, int32_t, int32_t) {
+  int32_t index = elementIndex(executing->memory(), handle);
+  runElementBrain(executing->state(), executing->context(), index, "element " + std::to_string(index));
+  return index;
+}
+
+class NestedBrainRuns : public BrainRun {
+ protected:
+  NestedBrainRuns() : table_(handlerTable()) {
+    table_.byId[instructionHandler(findInstruction("execute"))] = &executeForTest;
+    h.context().handlers = &table_;
+    executing = &h;
+  }
+  ~NestedBrainRuns() override { executing = nullptr; }
+
+  HandlerTable table_;
+};
+
+TEST_P(NestedBrainRuns, ABrainThatRunsItselfIsStoppedAtTheNestingLimit) {
+  ASSERT_TRUE(h.compile(brainText({"var x", "x = x + 1", "execute(element)"})));
+  EXPECT_EQ(h.run(), BrainRunStatus::Returned);
+  EXPECT_EQ(h.variable(1), kMaxNestedBrainRuns);
+  EXPECT_EQ(h.record().timer, kMaxNestedBrainRuns);
+  EXPECT_EQ(h.state().currentElement, 0);
+  EXPECT_EQ(h.errors().texts,
+            std::vector<std::string>{brainStopMessage(BrainRunStatus::TooNested, "element 0")});
+}
+
+TEST_P(NestedBrainRuns, BrainsRunFromABrainShareItsBudget) {
+  h.context().backEdgeBudget = 1000;
+  ASSERT_TRUE(h.compile(brainText({"var n", "top:", "n = n + 1", "execute(element#1)", "goto top"}), 0));
+  ASSERT_TRUE(h.compile(brainText({"var m", "again:", "m = m + 1", "goto again"}), 1));
+  EXPECT_EQ(h.run(0), BrainRunStatus::Runaway);
+  EXPECT_EQ(h.variable(1, 0), 1);
+  EXPECT_EQ(h.variable(1, 1), 1001);
+  // One report, naming the element whose brain was stuck.
+  EXPECT_EQ(h.errors().texts,
+            std::vector<std::string>{brainStopMessage(BrainRunStatus::Runaway, "element 1")});
+  // The next run from the tick has its whole budget again.
+  h.errors().texts.clear();
+  EXPECT_EQ(h.run(1), BrainRunStatus::Runaway);
+  EXPECT_EQ(h.variable(1, 1), 2002);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, NestedBrainRuns, ::testing::ValuesIn(availableBrainBackends()),
+                         backendTestName);
+
 INSTANTIATE_TEST_SUITE_P(Backends, BrainRun, ::testing::ValuesIn(availableBrainBackends()), backendTestName);
 
 }  // namespace
