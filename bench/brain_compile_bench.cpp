@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
     for (int r = 0; r < repeats; ++r) {
       setRecordWord(record, 255, 0);
       setRecordWord(record, 254, 0);
-      runElementBrain(state, context, 0, "bench");
+      runElementBrain(state, context, 0);
       total += recordWord(record, 254);
     }
     double runSeconds = secondsSince(runStart);

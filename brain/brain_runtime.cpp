@@ -32,8 +32,14 @@ std::string brainStopMessage(BrainRunStatus status, std::string_view elementName
   return who + " stopped";
 }
 
-BrainRunStatus runElementBrain(BrainState& state, const BrainRunContext& context, int32_t index,
-                               std::string_view elementName) {
+std::string elementNameForErrors(const BrainState& state, int32_t index) {
+  if (index >= 0 && static_cast<size_t>(index) < state.elementNames.size()) {
+    return state.elementNames[static_cast<size_t>(index)];
+  }
+  return "element " + std::to_string(index);
+}
+
+BrainRunStatus runElementBrain(BrainState& state, const BrainRunContext& context, int32_t index) {
   if (state.nesting == 0) {
     state.budget = context.backEdgeBudget;
     state.stopReported = false;
@@ -54,7 +60,7 @@ BrainRunStatus runElementBrain(BrainState& state, const BrainRunContext& context
   }
   if (status != BrainRunStatus::Returned && !state.stopReported && context.errors != nullptr) {
     state.stopReported = true;
-    context.errors->raise(brainStopMessage(status, elementName));
+    context.errors->raise(brainStopMessage(status, elementNameForErrors(state, index)));
   }
   return status;
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "brain/brain_backend.h"
 #include "brain/code_area.h"
@@ -26,6 +27,8 @@ struct BrainState {
   bool visualPicking = false;  // some brain calls `visual_picked`
   uint32_t poolStart = 0;      // string pool positions before the first brain and after the last
   uint32_t poolEnd = 0;
+  // Element names by element number, for the run-time errors that name an element.
+  std::vector<std::string> elementNames;
 
   // Handle of the element whose brain runs now; 0 between brains.
   int32_t currentElement = 0;
@@ -46,8 +49,11 @@ std::unique_ptr<BrainState> makeBrainState(const char* setting, std::string* pro
 // brains in turn through this function; those share the budget of the outermost run. A brain
 // that has to be stopped (an endless loop, endless subroutine calls or brain runs, no code at
 // its entry) raises a run-time error that names the element; the caller ends the run.
-BrainRunStatus runElementBrain(BrainState& state, const BrainRunContext& context, int32_t index,
-                               std::string_view elementName);
+BrainRunStatus runElementBrain(BrainState& state, const BrainRunContext& context, int32_t index);
+
+// The name an element has in run-time errors: its name from the last compilation, or
+// "element N".
+std::string elementNameForErrors(const BrainState& state, int32_t index);
 
 // The run-time error text for a brain stopped with this status ("" for Returned).
 std::string brainStopMessage(BrainRunStatus status, std::string_view elementName);

@@ -97,6 +97,8 @@ CompileAllResult compileAllBrains(BrainState& state, const EngineMemory& memory,
   state.visualPicking = false;
   state.brainError = false;
   state.poolStart = pool.position;
+  state.elementNames.clear();
+  for (const BrainElement& e : elements) state.elementNames.push_back(e.name);
   if (!state.code.makeWritable()) internalFault("the brain code area cannot be written");
   state.code.reset();
 

@@ -50,7 +50,8 @@ struct CompileAllResult {
 
 // Compiles the brains of elements[0..] for element records 0.. of the table: each record's
 // `brain_entry` is set. The code area starts empty; string literals are appended to `pool`.
-// Sets state.brainError, state.visualPicking, state.poolStart and state.poolEnd.
+// Sets state.brainError, state.visualPicking, state.poolStart, state.poolEnd and
+// state.elementNames.
 CompileAllResult compileAllBrains(BrainState& state, const EngineMemory& memory, StringPool& pool,
                                   std::span<const BrainElement> elements, const CompileAllOptions& options);
 

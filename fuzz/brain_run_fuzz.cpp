@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int32_t index = (mode >> 1) % kElementCount;
   elementTable(*memory)[index].brain_entry = entry;
   for (int run = 0; run < 3; ++run) {
-    BrainRunStatus s = runElementBrain(*state, context, index, "fuzzed");
+    BrainRunStatus s = runElementBrain(*state, context, index);
     check(s == BrainRunStatus::Returned || s == BrainRunStatus::Runaway || s == BrainRunStatus::TooDeep);
     if (!ok) check(s == BrainRunStatus::Returned);
   }

@@ -68,9 +68,7 @@ class BrainHarness {
     return ok;
   }
 
-  BrainRunStatus run(int32_t index = 0) {
-    return runElementBrain(*state_, context_, index, "element " + std::to_string(index));
-  }
+  BrainRunStatus run(int32_t index = 0) { return runElementBrain(*state_, context_, index); }
 
   ElementRecord& record(int32_t index = 0) { return elementTable(*memory_)[index]; }
   int32_t handle(int32_t index = 0) const { return elementHandle(*memory_, index); }

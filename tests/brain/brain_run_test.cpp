@@ -243,7 +243,7 @@ BrainHarness* executing = nullptr;
 
 int32_t executeForTest(Engine*, int32_t handle, int32_t, int32_t, int32_t, int32_t) {
   int32_t index = elementIndex(executing->memory(), handle);
-  runElementBrain(executing->state(), executing->context(), index, "element " + std::to_string(index));
+  runElementBrain(executing->state(), executing->context(), index);
   return index;
 }
 

@@ -32,7 +32,7 @@ class CompileAll : public ::testing::TestWithParam<BrainBackendKind> {
   CompileAllResult compile() { return compileAllBrains(*state_, *memory_, pool_, elements_, options_); }
   ElementRecord& record(int i) { return elementTable(*memory_)[i]; }
   int32_t variable(int k, int i) { return recordWord(record(i), variableOffset(k) / 4); }
-  BrainRunStatus run(int i) { return runElementBrain(*state_, context_, i, elements_[i].name); }
+  BrainRunStatus run(int i) { return runElementBrain(*state_, context_, i); }
 
   ScratchDir dir_;
   std::unique_ptr<EngineMemory> memory_;
@@ -168,6 +168,18 @@ TEST_P(CompileAll, TheEditorPassCompilesOnlyEditorCalls) {
   EXPECT_FALSE(state_->brainError);
   EXPECT_EQ(run(0), BrainRunStatus::Returned);
   EXPECT_EQ(variable(1, 0), 0);
+}
+
+TEST_P(CompileAll, ARunawayBrainIsNamedByItsElement) {
+  element("camera", "; still\r\n");
+  element("Spinner", "top:\r\ngoto top\r\n");
+  compile();
+  context_.backEdgeBudget = 100;
+  EXPECT_EQ(run(1), BrainRunStatus::Runaway);
+  EXPECT_EQ(errors_.texts,
+            std::vector<std::string>{"The brain of 'Spinner' does not come back: it loops without "
+                                     "end (goto) or calls subroutines without end (gosub)"});
+  EXPECT_EQ(elementNameForErrors(*state_, 7), "element 7");
 }
 
 TEST_P(CompileAll, ACompileStartsFromAnEmptyCodeArea) {
