@@ -74,6 +74,9 @@ bool openWindow(Engine& engine) {
       engine.log.warn("The program folder is read-only; a second copy running here would not be noticed");
       break;
   }
+  // Headless, frames stay in memory: putting them in a GPU texture first would only start a
+  // GL driver for nothing.
+  if (engine.automation.headless) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   std::string error;
   if (!platform.window.open(kDefaultWidth, kDefaultHeight, error)) {
     errorBox(platform.dialogs, "%s", error.c_str());

@@ -20,6 +20,8 @@ class EngineFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    // As the program does headless: the window's frame stays in memory, no GL driver starts.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     AutomationSettings automation;
     automation.headless = true;
     automation.fast = true;
