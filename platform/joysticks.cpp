@@ -131,6 +131,12 @@ void Joysticks::poll(int n, WindowInput& input) {
   slot.state.buttons = mask;
 }
 
+bool Joysticks::acquire(int n) {
+  if (n < 0 || n >= kJoystickCount || !started_ || !slots_[n].state.available) return false;
+  settleDevices();
+  return slots_[n].device != nullptr;
+}
+
 void Joysticks::close() {
   for (Slot& slot : slots_) {
     if (slot.device) SDL_JoystickClose(slot.device);

@@ -58,6 +58,9 @@ class Joysticks {
   // Reads joystick n (0 or 1) into its state. Devices that came or went since the last poll
   // are settled first.
   void poll(int n, WindowInput& input);
+  // Opens joystick n (0 or 1) again if its device went away and has come back; true when
+  // the device is there to be read.
+  bool acquire(int n);
   const JoystickState& state(int n) const { return slots_[static_cast<size_t>(n)].state; }
   void close();
 

@@ -30,6 +30,17 @@ void setMaxFrameRate(RunState& run, int32_t rate) {
 
 void restartPacing(Engine& engine) { engine.run.nextDeadline = engine.clock.now() + engine.run.framePeriod; }
 
+void inputProcess(Engine& engine) {
+  pollMouse(engine);
+  restartPacing(engine);
+}
+
+void anyInputExit(Engine& engine, int32_t value, int32_t recordedMouseX, int32_t recordedMouseY) {
+  const MouseState& mouse = engine.platform->mouse;
+  if (mouse.x != recordedMouseX || mouse.y != recordedMouseY || anyInputHeld(engine))
+    engine.run.exitRequest = value;
+}
+
 void noteMissing(Engine& engine, std::string_view what) {
   if (engine.run.notedMissing.contains(what)) return;
   engine.run.notedMissing.emplace(what);

@@ -31,6 +31,14 @@ int32_t pauseRun(Engine& engine);
 // then the UiSurface shown.
 void drawDebugDisplay(Engine& engine, int32_t value);
 
+// The brain instruction input_process: polls the mouse (which handles the waiting window
+// events) and restarts the pacing, so that time a brain spends is not caught up.
+void inputProcess(Engine& engine);
+
+// The brain instruction any_input_exit: sets the exit request to `value` when the mouse is not
+// at the position the editor display last recorded, or when any input is held.
+void anyInputExit(Engine& engine, int32_t value, int32_t recordedMouseX, int32_t recordedMouseY);
+
 // Shows the UiSurface in the window through the UiSurface palette.
 void presentUiSurface(Engine& engine);
 

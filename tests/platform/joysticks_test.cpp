@@ -145,11 +145,14 @@ TEST_F(VirtualJoysticks, ALostDeviceKeepsItsStateAndIsOpenedAgainWhenItComesBack
   joysticks.poll(0, input);
   EXPECT_EQ(joysticks.state(0).buttons, 4u);
   EXPECT_EQ(joysticks.state(0).axes[0], -1000);
+  EXPECT_FALSE(joysticks.acquire(0));
 
   // The same kind of device comes back: it is opened again and read from then on.
   SDL_Joystick* back = attach();
   SDL_JoystickSetVirtualButton(back, 7, SDL_PRESSED);
   pump();
+  EXPECT_TRUE(joysticks.acquire(0));
+  EXPECT_FALSE(joysticks.acquire(1));  // never found
   joysticks.poll(0, input);
   EXPECT_EQ(joysticks.state(0).buttons, 1u << 7);
   EXPECT_EQ(joysticks.state(0).axes[0], 0);

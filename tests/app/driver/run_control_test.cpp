@@ -61,6 +61,28 @@ TEST_F(RunControl, PauseRedrawsWaitsForInputAndRestartsPacing) {
   EXPECT_LE(engine->run.nextDeadline, engine->clock.now() + engine->run.framePeriod);
 }
 
+TEST_F(RunControl, InputProcessAndAnyInputExit) {
+  engine->run.nextDeadline = 0;
+  uint32_t polls = engine->random.pollCounter;
+  inputProcess(*engine);
+  EXPECT_EQ(engine->random.pollCounter, polls + 1);
+  EXPECT_GT(engine->run.nextDeadline, 0u);
+
+  // The mouse where the display last saw it and nothing held: the run goes on.
+  anyInputExit(*engine, 4, 320, 240);
+  EXPECT_EQ(engine->run.exitRequest, kExitNone);
+  anyInputExit(*engine, 4, 321, 240);
+  EXPECT_EQ(engine->run.exitRequest, 4);
+  engine->run.exitRequest = kExitNone;
+  SDL_Event key{};
+  key.type = SDL_KEYDOWN;
+  key.key.keysym.scancode = SDL_SCANCODE_K;
+  SDL_PushEvent(&key);
+  inputProcess(*engine);
+  anyInputExit(*engine, -2, 320, 240);
+  EXPECT_EQ(engine->run.exitRequest, -2);
+}
+
 TEST_F(RunControl, DebugLineAtTheBottomOfTheUiSurface) {
   ASSERT_TRUE(loadFont(engine->font, engine->memory, (test::studioDir() / "data/font8.fnt").string(),
                        FontRole::Run, engine->log));

@@ -109,6 +109,13 @@ TEST_F(ScriptedInput, MouseMovesButtonsAndWheel) {
   EXPECT_EQ(platform().mouse.buttons, 0u);
 }
 
+TEST_F(ScriptedInput, SetCursorMovesTheMouseTheNextPollReads) {
+  setCursor(*engine, 100, 50);
+  pollMouse(*engine);
+  EXPECT_EQ(platform().mouse.x, 100);
+  EXPECT_EQ(platform().mouse.y, 50);
+}
+
 TEST_F(ScriptedInput, TheMouseIsClampedToTheDisplayMode) {
   platform().presenter.setBackSize(800, 600);
   SDL_Event motion{};
