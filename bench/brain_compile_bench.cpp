@@ -1,7 +1,7 @@
 // Brains side by side: how fast a brain compiles, and how fast a loop-heavy brain runs on each
 // back end this build has, against the same loop written in C++. Ratios matter, not times.
 //
-// Usage: brain_compile_bench [repeats]   (default 200)
+// Usage: brain_compile_bench [repeats [rounds]]   (defaults 5 and 3)
 
 #include <algorithm>
 #include <chrono>
@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "brain/brain_compiler.h"
 #include "brain/brain_runtime.h"
@@ -45,16 +46,19 @@ int32_t loopInCpp() {
   return s;
 }
 
-// A brain of the kind projects have: declarations, conditions, calls and arithmetic.
-std::string typicalBrain() {
-  std::string s = "var a = 1\r\nvar b\r\nvar c\r\nusermet height = 1.5 ; height\r\n";
-  for (int i = 0; i < 50; ++i) {
-    std::string n = std::to_string(i);
+// A brain of the kind projects have: declarations, conditions, calls and arithmetic, made
+// distinct per brain by its constants. Exactly `lines` lines.
+std::string typicalBrain(int brain, int lines) {
+  std::string s = "var a = " + std::to_string(brain) + "\r\nvar b\r\nvar c\r\nusermet height = 1.5 ; height\r\n";
+  int written = 4;
+  for (int i = 0; written + 6 <= lines; ++i, written += 6) {
+    std::string n = std::to_string(i + brain);
     s += "if a > " + n + " and b < c or height = 0\r\n";
     s += "  b = b + limit(a * " + n + " - -c, 0, 1000mt) / 3\r\n";
     s += "else\r\n  c = sum(abs(b), [a + 2] * 4) xor 0x1f\r\nendif\r\n";
-    s += "l" + n + ":\r\n";
+    s += "l" + std::to_string(i) + ":\r\n";
   }
+  for (; written < lines; ++written) s += "; the brain ends here\r\n";
   return s;
 }
 
@@ -69,7 +73,8 @@ double secondsSince(Clock::time_point start) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
+  int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
   auto memory = std::make_unique<EngineMemory>();
   IgnoredErrors errors;
   BrainRunContext context;
@@ -77,7 +82,12 @@ int main(int argc, char** argv) {
   context.handlers = &handlerTable();
   context.errors = &errors;
 
-  const std::string typical = typicalBrain();
+  constexpr int kBrains = 256;
+  std::vector<std::string> shortBrains, longBrains;
+  for (int i = 0; i < kBrains; ++i) {
+    shortBrains.push_back(typicalBrain(i, 200));
+    longBrains.push_back(typicalBrain(i, 400));
+  }
   auto cppStart = Clock::now();
   int32_t expected = 0;
   for (int r = 0; r < repeats; ++r) expected += loopInCpp();
@@ -89,18 +99,31 @@ int main(int argc, char** argv) {
     BrainCompiler compiler(*memory, pool);
     BrainCompileOptions options;
 
-    auto compileStart = Clock::now();
-    for (int r = 0; r < repeats; ++r) {
-      state.code.reset();
-      pool = wholePool(*memory);
-      bool ok = compiler.compileSource(typical, state.backend->beginBrain(state.code), options);
-      state.backend->closeBrain(ok);
-      if (!ok) {
-        std::fprintf(stderr, "the typical brain does not compile: %s\n", compiler.error().c_str());
-        return 1;
+    // Each brain gets the whole code area: 256 brains of 200 lines are more code than one
+    // project's area holds, and the cost measured is the compiler's, not the area's.
+    auto compileProject = [&](const std::vector<std::string>& brains) {
+      auto start = Clock::now();
+      for (int r = 0; r < repeats; ++r) {
+        for (const std::string& brain : brains) {
+          state.code.reset();
+          pool = wholePool(*memory);
+          bool ok = compiler.compileSource(brain, state.backend->beginBrain(state.code), options);
+          state.backend->closeBrain(ok);
+          if (!ok) {
+            std::fprintf(stderr, "a typical brain does not compile: %s\n", compiler.error().c_str());
+            std::exit(1);
+          }
+        }
       }
+      return secondsSince(start) / repeats;
+    };
+    // Alternate the two sizes and keep the best of each, so that other work on the machine
+    // does not tilt the ratio.
+    double shortSeconds = 1e9, longSeconds = 1e9;
+    for (int round = 0; round < rounds; ++round) {
+      shortSeconds = std::min(shortSeconds, compileProject(shortBrains));
+      longSeconds = std::min(longSeconds, compileProject(longBrains));
     }
-    double compileSeconds = secondsSince(compileStart);
 
     state.code.reset();
     bool ok = compiler.compileSource(kLoopBrain, state.backend->beginBrain(state.code), options);
@@ -122,10 +145,10 @@ int main(int argc, char** argv) {
       return 1;
     }
 
-    std::printf("%-7s compile: %.1f us per brain of %zu bytes (%.0f lines/ms)\n",
-                std::string(brainBackendName(kind)).c_str(), compileSeconds / repeats * 1e6, typical.size(),
-                static_cast<double>(std::count(typical.begin(), typical.end(), '\n')) * repeats /
-                    (compileSeconds * 1e3));
+    std::printf("%-7s compile: 256 brains x 200 lines: %.0f lines/s; x 400 lines: %.0f lines/s; "
+                "time 400/200: %.2f\n",
+                std::string(brainBackendName(kind)).c_str(), kBrains * 200 / shortSeconds,
+                kBrains * 400 / longSeconds, longSeconds / shortSeconds);
     std::printf("%-7s loop of %d: %.2f us, %.1f x the C++ loop\n",
                 std::string(brainBackendName(kind)).c_str(), kIterations, runSeconds / repeats * 1e6,
                 runSeconds / std::max(cppSeconds, 1e-9));
