@@ -10,7 +10,9 @@
 
 #include "app/core/engine.h"
 #include "app/core/run_mode_file.h"
+#include "app/project_tasks.h"
 #include "app/run_tasks.h"
+#include "project/project_session.h"
 #include "editor/editor_messages.h"
 #include "platform/input_waits.h"
 #include "platform/keyboard.h"
@@ -116,6 +118,7 @@ void runMainDriver(Engine& engine) {
     loadEditorSettingsForTask(engine);
     waitMouseReleased(engine);
     waitKeysReleased(engine);
+    engine.session->projectPath = runMode.projectPath;
     if (runMode.runMode < 6 || runMode.runMode > 10) loadProjectForTask(engine);
     engine.currentElement = runMode.number(1);
     engine.editorElement = runMode.number(1);

@@ -1,7 +1,10 @@
 #include "app/run_tasks.h"
 
 #include "app/core/engine.h"
+#include "app/project_run_world.h"
 #include "platform/run_control.h"
+#include "project/project_session.h"
+#include "world/element_line.h"
 
 namespace quarn {
 
@@ -13,25 +16,25 @@ void notAvailable(Engine& engine, const char* what) {
 }
 }  // namespace
 
-void loadEditorSettingsForTask(Engine& engine) { notAvailable(engine, "Reading the editor settings file"); }
-void saveEditorSettingsForTask(Engine& engine) { notAvailable(engine, "Writing the editor settings file"); }
-void loadProjectForTask(Engine& engine) { notAvailable(engine, "Loading the project"); }
-void saveProjectForTask(Engine& engine) { notAvailable(engine, "Saving the project"); }
 void playGame(Engine& engine) { notAvailable(engine, "Playing the multi-project list of a game folder"); }
 int32_t recordedTrackBytes(const Engine&) { return 0; }
 void saveRecordedTrack(Engine& engine) { notAvailable(engine, "Saving a recorded track"); }
 
 void runProjectAndReport(Engine& engine) {
-  PendingRunWorld world;
+  ProjectRunWorld world(engine);
   TickPacingClock clock(engine);
   runProject(engine, world, clock);
   reportExitRequest(engine);
   writeRunDump(engine, projectElements(engine));
 }
 
-// The element lines live with the project loader, which does not hand them to the engine
-// yet; until it does, the dump lists no elements.
-std::vector<DumpElement> projectElements(const Engine&) { return {}; }
+std::vector<DumpElement> projectElements(Engine& engine) {
+  const ProjectState& project = engine.session->project;
+  std::vector<DumpElement> elements;
+  for (int32_t i = 0; i < project.elementCount(); ++i)
+    elements.push_back({i, lineFieldText(engine.strings, project.line(i), 1)});
+  return elements;
+}
 
 void PendingRunWorld::saveSettings(Engine& engine) {
   noteMissing(engine, "Keeping the editor setting, the fog and the background colour over a run");

@@ -1,6 +1,6 @@
 #pragma once
-// The work the main driver hands to other subsystems: loading and saving the project and the
-// editor settings, running a project, and the editor tasks of each run mode.
+// The work the main driver hands to other subsystems: running a project, playing a game
+// folder, and the editor tasks of each run mode.
 
 #include <cstdint>
 #include <vector>
@@ -11,11 +11,6 @@
 namespace quarn {
 
 struct Engine;
-
-void loadEditorSettingsForTask(Engine& engine);
-void saveEditorSettingsForTask(Engine& engine);
-void loadProjectForTask(Engine& engine);
-void saveProjectForTask(Engine& engine);
 
 // Runs the loaded project until it ends, reports its exit request, and writes the dump.
 void runProjectAndReport(Engine& engine);
@@ -46,6 +41,6 @@ class PendingRunWorld : public RunWorld {
 };
 
 // The elements of the project in memory, for the dump.
-std::vector<DumpElement> projectElements(const Engine& engine);
+std::vector<DumpElement> projectElements(Engine& engine);
 
 }  // namespace quarn

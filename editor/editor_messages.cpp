@@ -25,7 +25,7 @@ int editorMessageBox(Engine& engine, const std::string& text, const std::string&
   }
   DialogRequest request;
   request.text = text;
-  std::replace(request.text.begin(), request.text.end(), '|', '\n');
+  request.barBreaksLines = true;
   if (!button1.empty()) request.buttons.push_back(trimmed(button1));
   if (!button2.empty()) request.buttons.push_back(trimmed(button2));
   int answer = engine.platform->dialogs.show(request);

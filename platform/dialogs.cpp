@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/main_window.h"
@@ -12,10 +13,14 @@ namespace {
 
 Uint32 iconFlag(DialogIcon icon) {
   switch (icon) {
-    case DialogIcon::Information: return SDL_MESSAGEBOX_INFORMATION;
-    case DialogIcon::Warning: return SDL_MESSAGEBOX_WARNING;
-    case DialogIcon::Error: return SDL_MESSAGEBOX_ERROR;
-    case DialogIcon::None: break;
+    case DialogIcon::Information:
+      return SDL_MESSAGEBOX_INFORMATION;
+    case DialogIcon::Warning:
+      return SDL_MESSAGEBOX_WARNING;
+    case DialogIcon::Error:
+      return SDL_MESSAGEBOX_ERROR;
+    case DialogIcon::None:
+      break;
   }
   return 0;
 }
@@ -38,11 +43,13 @@ int Dialogs::show(const DialogRequest& request) {
     Uint32 flags = static_cast<int>(i) == request.defaultButton ? SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT : 0;
     buttons.push_back({flags, static_cast<int>(i), request.buttons[i].c_str()});
   }
+  std::string shownText = request.text;
+  if (request.barBreaksLines) std::replace(shownText.begin(), shownText.end(), '|', '\n');
   SDL_MessageBoxData data{};
   data.flags = iconFlag(request.icon);
   data.window = window_;
   data.title = request.caption.c_str();
-  data.message = request.text.c_str();
+  data.message = shownText.c_str();
   data.numbuttons = static_cast<int>(buttons.size());
   data.buttons = buttons.data();
   int answer = -1;

@@ -21,6 +21,9 @@ struct DialogRequest {
   std::vector<std::string> buttons;  // at least one; the first is the default (Enter)
   DialogIcon icon = DialogIcon::None;
   int defaultButton = 0;
+  // The editor's texts break lines with "|"; the box shows them as line breaks, the log keeps
+  // the text as it was given.
+  bool barBreaksLines = false;
 };
 
 class Dialogs {

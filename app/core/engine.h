@@ -23,6 +23,8 @@
 namespace quarn {
 
 struct PlatformState;
+struct ProjectSession;
+struct BrainState;
 struct Engine;
 
 // Exit request values. Brains ask for a sub-project with a positive number.
@@ -103,6 +105,8 @@ struct Engine {
   int32_t editorShownElement = 0;
 
   std::unique_ptr<PlatformState> platform;
+  std::unique_ptr<ProjectSession> session;
+  std::unique_ptr<BrainState> brain;
 };
 
 }  // namespace quarn
