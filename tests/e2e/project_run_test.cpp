@@ -83,3 +83,25 @@ TEST_F(ProjectRun, SavingTaskWritesTheProjectBackWhole) {
 
 }  // namespace
 }  // namespace quarn
+
+namespace quarn {
+namespace {
+
+TEST(DemoProject, TestRunsWithoutErrors) {
+  test::ScratchDir dir;
+  test::copyStudio(dir.path());
+  test::writeFile(dir / "runmode.ini", "./projects/demo/demo.prj\r\n1\r\n0\r\n");
+  test::ProcessResult r = test::runProgram(dir / "quarn", dir.path(), {},
+                                           {{"QUARN_DUMP", (dir / "dump.json").string()},
+                                            {"QUARN_FAST", "1"},
+                                            {"QUARN_STEPS", "3"}},
+                                           60, true);
+  ASSERT_EQ(r.exitCode, 0);
+  nlohmann::json dump = nlohmann::json::parse(test::readFile(dir / "dump.json"));
+  ASSERT_EQ(dump["elements"].size(), 2u);
+  EXPECT_EQ(dump["elements"][1]["name"], "Spinner");
+  for (const auto& m : dump["messages"]) EXPECT_EQ(m.get<std::string>().find("ERROR"), std::string::npos) << m;
+}
+
+}  // namespace
+}  // namespace quarn
