@@ -26,6 +26,16 @@ BrainFile readBrainFile(std::string_view path) {
     f.content.append(buffer, n);
   }
   std::fclose(fp);
+  if (f.content.find("\r\n") == std::string::npos && f.content.find('\n') != std::string::npos) {
+    std::string crlf;
+    crlf.reserve(f.content.size() + f.content.size() / 16);
+    for (char c : f.content) {
+      if (c == '\n') crlf += '\r';
+      crlf += c;
+    }
+    f.content = std::move(crlf);
+    f.lfLineEnds = true;
+  }
   return f;
 }
 
