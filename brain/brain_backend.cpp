@@ -1,6 +1,7 @@
 #include "brain/brain_backend.h"
 
 #include "brain/interp_backend.h"
+#include "brain/x64_backend.h"
 
 namespace quarn {
 
@@ -15,8 +16,8 @@ std::string_view brainBackendName(BrainBackendKind kind) {
 }
 
 BrainBackendKind chooseBrainBackend(const char* setting, std::string* problem) {
-  // The native back end is not built yet, so the portable one is the default everywhere.
-  constexpr BrainBackendKind kDefault = BrainBackendKind::Interp;
+  // Native code where this build has it; the portable back end everywhere else.
+  const BrainBackendKind kDefault = x64BackendBuilt() ? BrainBackendKind::X64 : BrainBackendKind::Interp;
   if (setting == nullptr || *setting == '\0') return kDefault;
   std::string_view name(setting);
   for (BrainBackendKind k : {BrainBackendKind::Interp, BrainBackendKind::X64}) {
@@ -34,12 +35,16 @@ std::unique_ptr<BrainBackend> makeBrainBackend(BrainBackendKind kind, std::strin
     case BrainBackendKind::Interp:
       return makeInterpBackend();
     case BrainBackendKind::X64:
-      break;
+      return makeX64Backend(problem);
   }
-  if (problem != nullptr) *problem = "The x64 brain back end is not available yet";
+  if (problem != nullptr) *problem = "Unknown brain back end";
   return nullptr;
 }
 
-std::vector<BrainBackendKind> availableBrainBackends() { return {BrainBackendKind::Interp}; }
+std::vector<BrainBackendKind> availableBrainBackends() {
+  std::vector<BrainBackendKind> kinds{BrainBackendKind::Interp};
+  if (makeX64Backend() != nullptr) kinds.push_back(BrainBackendKind::X64);
+  return kinds;
+}
 
 }  // namespace quarn

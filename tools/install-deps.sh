@@ -9,6 +9,7 @@ packages=(
   libsdl2-image-dev                    # reading PCX/BMP pictures (the editor skin)
   libfreetype-dev fonts-liberation     # the data generator renders the bitmap fonts from Liberation Sans
   nlohmann-json3-dev                   # the automation dump
+  libxbyak-dev                         # x86-64 machine code for brains
 )
 if [[ "${1:-}" == "--tests" ]]; then
   packages+=(

@@ -171,13 +171,19 @@ TEST_P(Backend, AFullCodeAreaStillGivesEveryBrainAnEntry) {
 INSTANTIATE_TEST_SUITE_P(Backends, Backend, ::testing::ValuesIn(availableBrainBackends()), backendTestName);
 
 TEST(BrainBackendChoice, OneSettingNamesTheBackEnd) {
+#if defined(__x86_64__) && defined(__linux__)
+  constexpr BrainBackendKind kDefault = BrainBackendKind::X64;
+#else
+  constexpr BrainBackendKind kDefault = BrainBackendKind::Interp;
+#endif
   std::string problem;
-  EXPECT_EQ(chooseBrainBackend(nullptr), BrainBackendKind::Interp);
-  EXPECT_EQ(chooseBrainBackend(""), BrainBackendKind::Interp);
+  EXPECT_EQ(chooseBrainBackend(nullptr), kDefault);
+  EXPECT_EQ(chooseBrainBackend(""), kDefault);
   EXPECT_EQ(chooseBrainBackend("interp"), BrainBackendKind::Interp);
   EXPECT_EQ(chooseBrainBackend("x64"), BrainBackendKind::X64);
-  EXPECT_EQ(chooseBrainBackend("fast", &problem), BrainBackendKind::Interp);
-  EXPECT_EQ(problem, "Unknown brain back end 'fast' (use interp or x64); using interp");
+  EXPECT_EQ(chooseBrainBackend("fast", &problem), kDefault);
+  EXPECT_EQ(problem, "Unknown brain back end 'fast' (use interp or x64); using " +
+                         std::string(brainBackendName(kDefault)));
 }
 
 TEST(BrainBackendChoice, AKindThisBuildLacksIsRefusedWithItsReason) {
