@@ -8,6 +8,7 @@
 #include <iterator>
 #include <vector>
 
+#include "app/core/crlf_lines.h"
 #include "app/core/engine.h"
 #include "app/core/file_ops.h"
 #include "app/core/text_library.h"
@@ -27,20 +28,6 @@ constexpr int32_t kGlobalIndexMask = 2047;
 constexpr uint32_t kLowStringMemory = 80000;
 constexpr int kPreRollSteps = 4;
 
-// Splits at CR LF pairs only; a lone CR or LF stays inside its line.
-std::vector<std::string> crlfLines(const std::string& bytes) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  for (size_t i = 0; i + 1 < bytes.size(); ++i) {
-    if (bytes[i] == '\r' && bytes[i + 1] == '\n') {
-      lines.push_back(bytes.substr(start, i - start));
-      start = i + 2;
-      ++i;
-    }
-  }
-  if (start < bytes.size()) lines.push_back(bytes.substr(start));
-  return lines;
-}
 
 // temp/globvars.dat: one decimal number per line, read into the globals over the range of the
 // last globals_save or globals_load, each index taken modulo 2048. The file ending first ends
@@ -50,7 +37,7 @@ void loadTestRunGlobals(Engine& engine, EngineString& path) {
   if (!fileExists(path)) return;
   std::ifstream in(path.str(), std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::vector<std::string> lines = crlfLines(bytes);
+  std::vector<std::string> lines = splitCrlfLines(bytes);
   auto* globals = engine.memory.at<int32_t>(Arena::GlobalVariables);
   EngineString& line = engine.strings.stack.take();
   size_t next = 0;

@@ -4,28 +4,10 @@
 #include <iterator>
 #include <vector>
 
+#include "app/core/crlf_lines.h"
 #include "app/core/text_library.h"
 
 namespace quarn {
-
-namespace {
-
-// Splits at CR LF pairs only; a lone CR or LF stays inside its line.
-std::vector<std::string> crlfLines(const std::string& bytes) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  for (size_t i = 0; i + 1 < bytes.size(); ++i) {
-    if (bytes[i] == '\r' && bytes[i + 1] == '\n') {
-      lines.push_back(bytes.substr(start, i - start));
-      start = i + 2;
-      ++i;
-    }
-  }
-  if (start < bytes.size()) lines.push_back(bytes.substr(start));
-  return lines;
-}
-
-}  // namespace
 
 RunModeFile readRunModeFile(const std::string& path, StringState& strings) {
   RunModeFile file;
@@ -33,7 +15,7 @@ RunModeFile readRunModeFile(const std::string& path, StringState& strings) {
   if (!in) return file;
   file.present = true;
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::vector<std::string> lines = crlfLines(bytes);
+  std::vector<std::string> lines = splitCrlfLines(bytes);
 
   EngineString& line = strings.stack.take();
   auto numberOnLine = [&](size_t index, int32_t missing) {
