@@ -6,6 +6,7 @@
 #include "brain/brain_runtime.h"
 #include "platform/platform_state.h"
 #include "project/project_session.h"
+#include "world/world_state.h"
 
 namespace quarn {
 
@@ -32,7 +33,8 @@ Engine::Engine(const LaunchParameters& launchParameters, const AutomationSetting
       strings(memory),
       platform(std::make_unique<PlatformState>(automation, log)),
       session(std::make_unique<ProjectSession>()),
-      brain(makeBrains(log)) {
+      brain(makeBrains(log)),
+      world(std::make_unique<WorldState>()) {
   strings.stack.takeArray(fileList.data(), kFileListStrings - 1);
   strings.stack.takeArray(elementParameters.data(), kElementParameterStrings - 1);
   paths.baseDirectory = &strings.stack.take();

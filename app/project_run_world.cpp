@@ -4,6 +4,7 @@
 
 #include "app/core/engine.h"
 #include "app/core/random_number.h"
+#include "brain/brain_runtime.h"
 #include "brain/compile_all.h"
 #include "brain/element_parameters.h"
 #include "editor/editor_messages.h"
@@ -11,7 +12,10 @@
 #include "platform/platform_state.h"
 #include "platform/run_control.h"
 #include "project/project_session.h"
+#include "world/element_handle.h"
 #include "world/element_init.h"
+#include "world/tick.h"
+#include "world/world_state.h"
 
 namespace quarn {
 
@@ -35,9 +39,36 @@ struct ValueBoxWarnings : CompileWarnings {
   Dialogs& dialogs;
 };
 
+// The tick's way to the brains and to the scene's pick.
+class RunTickHooks : public TickHooks {
+ public:
+  explicit RunTickHooks(Engine& engine) : engine_(engine) {}
+  int32_t pick() override {
+    noteMissing(engine_, "Refreshing the visual pick");
+    return 0;
+  }
+  bool runBrain(int32_t index) override {
+    BrainState& brains = *engine_.brain;
+    runElementBrain(brains, brains.runContext, index);
+    return engine_.run.exitRequest != kRunStopped;
+  }
+
+ private:
+  Engine& engine_;
+};
+
 }  // namespace
 
-ProjectRunWorld::ProjectRunWorld(Engine& engine) : pool_(wholePool(engine.memory)) {}
+void RuntimeErrorBoxes::raise(std::string_view text) {
+  if (engine_.run.exitRequest == kRunStopped) return;
+  runtimeErrorBox(engine_, std::string(text));
+}
+
+ProjectRunWorld::ProjectRunWorld(Engine& engine)
+    : engine_(engine), pool_(wholePool(engine.memory)), errors_(engine) {}
+
+// The context points at this world's error boxes, which go with it.
+ProjectRunWorld::~ProjectRunWorld() { engine_.brain->runContext = {}; }
 
 void ProjectRunWorld::loadData(Engine& engine) {
   pool_ = wholePool(engine.memory);
@@ -57,6 +88,8 @@ void ProjectRunWorld::initialiseObjects(Engine& engine) {
   options.warn = logSink(engine);
   initElements(engine.memory, engine.strings, elementLines(engine), options);
   fillRemainingRecords(engine.memory, engine.session->project.elementCount());
+  startWorld(*engine.world, engine.session->project.lastElement);
+  keepUnscaledBoxes(*engine.world, elementTable(engine.memory));
 }
 
 void ProjectRunWorld::compileBrains(Engine& engine) {
@@ -72,6 +105,29 @@ void ProjectRunWorld::compileBrains(Engine& engine) {
   std::vector<BrainElement> elements =
       brainElementsOfLines(engine.strings, elementLines(engine), engine.session->project.elementCount());
   compileAllBrains(*engine.brain, engine.memory, pool_, elements, options);
+  engine.world->tick.counter = 0;
+  engine.world->tick.pickRequest = engine.brain->visualPicking;
+  BrainRunContext& context = engine.brain->runContext;
+  context.engine = &engine;
+  context.memory = &engine.memory;
+  context.handlers = &handlerTable();
+  context.errors = &errors_;
+  context.backEdgeBudget = kDefaultBackEdgeBudget;
+}
+
+void ProjectRunWorld::worldStep(Engine& engine) {
+  if (engine.brain->runContext.memory == nullptr) {
+    noteMissing(engine, "The world step without compiled brains");
+    return;
+  }
+  RunTickHooks hooks(engine);
+  WorldState& world = *engine.world;
+  tick(elementTable(engine.memory), world.lastElement, world.tick, hooks);
+}
+
+void ProjectRunWorld::tearDownScene(Engine& engine) {
+  engine.brain->runContext = {};
+  PendingRunWorld::tearDownScene(engine);
 }
 
 }  // namespace quarn

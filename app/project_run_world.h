@@ -1,26 +1,43 @@
 #pragma once
 // The run's parts that are built, on the project in memory: the element table is built from
-// the element lines and every brain is compiled. Parts still being built fall back to
-// PendingRunWorld, which says so in the log.
+// the element lines, every brain is compiled, and each world step is the simulation tick.
+// Parts still being built fall back to PendingRunWorld, which says so in the log.
 
 #include "app/run_tasks.h"
+#include "brain/runtime_errors.h"
 #include "brain/string_pool.h"
 
 namespace quarn {
 
+// Run-time errors of brains go to the "Runtime Error" box, which stops the run; once it is
+// stopped, later errors of the same run are not shown.
+class RuntimeErrorBoxes : public RuntimeErrors {
+ public:
+  explicit RuntimeErrorBoxes(Engine& engine) : engine_(engine) {}
+  void raise(std::string_view text) override;
+
+ private:
+  Engine& engine_;
+};
+
 class ProjectRunWorld : public PendingRunWorld {
  public:
   explicit ProjectRunWorld(Engine& engine);
+  ~ProjectRunWorld() override;
 
   // Hands out the resource slots; the resources themselves are not loaded yet.
   void loadData(Engine& engine) override;
   // Every record from its element line, with the brain parameters, then the spare records.
   void initialiseObjects(Engine& engine) override;
   void compileBrains(Engine& engine) override;
+  void worldStep(Engine& engine) override;
+  void tearDownScene(Engine& engine) override;
 
  private:
+  Engine& engine_;
   // Brain string literals (and later the resource loaders' working space) for this run.
   StringPool pool_;
+  RuntimeErrorBoxes errors_;
 };
 
 }  // namespace quarn

@@ -32,6 +32,9 @@ struct BrainState {
 
   // Handle of the element whose brain runs now; 0 between brains.
   int32_t currentElement = 0;
+  // What the brains of the run in progress are run with: set when the run starts, read by the
+  // tick and by brains that run other brains (`execute`). No memory outside a run.
+  BrainRunContext runContext;
 
   // Of the run the tick started: brains running at once, what is left of the back-edge budget,
   // and whether a stop was reported already (one report per run is enough).

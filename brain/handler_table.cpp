@@ -1,6 +1,11 @@
 #include "brain/handler_table.h"
 
+#include "brain/aiming_handlers.h"
 #include "brain/arithmetic_handlers.h"
+#include "brain/element_state_handlers.h"
+#include "brain/force_handlers.h"
+#include "brain/motion_handlers.h"
+#include "brain/query_handlers.h"
 
 namespace quarn {
 
@@ -9,6 +14,7 @@ namespace {
 // Every module's bindings. A new handler module adds its array here.
 constexpr std::span<const HandlerBinding> kModules[] = {
     handlers::kArithmeticBindings,
+    handlers::kMotionBindings, handlers::kForceBindings, handlers::kAimingBindings, handlers::kElementStateBindings, handlers::kQueryBindings,
 };
 
 constexpr bool bindingsAreSound() {

@@ -25,6 +25,7 @@ namespace quarn {
 struct PlatformState;
 struct ProjectSession;
 struct BrainState;
+struct WorldState;
 struct Engine;
 
 // Exit request values. Brains ask for a sub-project with a positive number.
@@ -107,6 +108,7 @@ struct Engine {
   std::unique_ptr<PlatformState> platform;
   std::unique_ptr<ProjectSession> session;
   std::unique_ptr<BrainState> brain;
+  std::unique_ptr<WorldState> world;  // the running project's world besides the element table
 };
 
 }  // namespace quarn

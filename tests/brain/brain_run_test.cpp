@@ -151,13 +151,13 @@ TEST_P(BrainRun, StringLiteralsPassTheirPoolAddress) {
 }
 
 TEST_P(BrainRun, AnInstructionWithoutHandlerIsReportedAndTheBrainGoesOn) {
-  // position_x has no handler yet in this build; the check below keeps the test honest.
-  ASSERT_EQ(handlerFor(handlerTable(), findInstruction("position_x")), nullptr);
-  ASSERT_TRUE(h.compile(brainText({"var x", "var y", "x = 5", "x = position_x(element)", "y = 1"})));
+  // ground_level has no handler yet in this build; the check below keeps the test honest.
+  ASSERT_EQ(handlerFor(handlerTable(), findInstruction("ground_level")), nullptr);
+  ASSERT_TRUE(h.compile(brainText({"var x", "var y", "x = 5", "x = ground_level(element)", "y = 1"})));
   EXPECT_EQ(h.run(), BrainRunStatus::Returned);
   EXPECT_EQ(h.variable(1), 0);
   EXPECT_EQ(h.variable(2), 1);
-  EXPECT_EQ(h.errors().texts, std::vector<std::string>{"Instruction 'position_x' is not available yet"});
+  EXPECT_EQ(h.errors().texts, std::vector<std::string>{"Instruction 'ground_level' is not available yet"});
 }
 
 TEST_P(BrainRun, TemporariesLiveInTheSharedSlots) {

@@ -1,0 +1,22 @@
+#include "world/tick.h"
+
+#include <algorithm>
+
+namespace quarn {
+
+void tick(ElementRecord* table, int32_t lastElement, TickState& state, TickHooks& hooks) {
+  int32_t last = std::min(lastElement, kElementCount - 1);
+  if (state.pickRequest) {
+    if (int32_t picked = hooks.pick(); picked != 0) state.pickResult = picked;
+  }
+  for (int32_t i = 0; i <= last; ++i) table[i].flags &= ~kFlagJoined;
+  // Each element's flags are read just before its turn, so an element switched on by an
+  // earlier brain of this tick runs in it, and one switched on by a later brain waits.
+  for (int32_t i = 0; i <= last; ++i) {
+    if (brainRuns(table[i]) && !hooks.runBrain(i)) break;
+  }
+  if (state.networkStartCountdown > 0) --state.networkStartCountdown;
+  ++state.counter;
+}
+
+}  // namespace quarn
