@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "brain/brain_runtime.h"
+#include "brain/library_state.h"
 #include "platform/platform_state.h"
 #include "project/project_session.h"
 #include "world/world_state.h"
@@ -34,7 +35,8 @@ Engine::Engine(const LaunchParameters& launchParameters, const AutomationSetting
       platform(std::make_unique<PlatformState>(automation, log)),
       session(std::make_unique<ProjectSession>()),
       brain(makeBrains(log)),
-      world(std::make_unique<WorldState>()) {
+      world(std::make_unique<WorldState>()),
+      library(std::make_unique<BrainLibraryState>()) {
   strings.stack.takeArray(fileList.data(), kFileListStrings - 1);
   strings.stack.takeArray(elementParameters.data(), kElementParameterStrings - 1);
   paths.baseDirectory = &strings.stack.take();

@@ -2,10 +2,16 @@
 
 #include "brain/aiming_handlers.h"
 #include "brain/arithmetic_handlers.h"
+#include "brain/array_handlers.h"
 #include "brain/element_state_handlers.h"
 #include "brain/force_handlers.h"
+#include "brain/global_handlers.h"
+#include "brain/input_handlers.h"
 #include "brain/motion_handlers.h"
+#include "brain/program_handlers.h"
 #include "brain/query_handlers.h"
+#include "brain/string_handlers.h"
+#include "brain/system_handlers.h"
 
 namespace quarn {
 
@@ -14,7 +20,10 @@ namespace {
 // Every module's bindings. A new handler module adds its array here.
 constexpr std::span<const HandlerBinding> kModules[] = {
     handlers::kArithmeticBindings,
-    handlers::kMotionBindings, handlers::kForceBindings, handlers::kAimingBindings, handlers::kElementStateBindings, handlers::kQueryBindings,
+    handlers::kMotionBindings, handlers::kForceBindings, handlers::kAimingBindings,
+    handlers::kElementStateBindings, handlers::kQueryBindings,
+    handlers::kStringBindings, handlers::kArrayBindings,  handlers::kGlobalBindings,
+    handlers::kProgramBindings, handlers::kInputBindings, handlers::kSystemBindings,
 };
 
 constexpr bool bindingsAreSound() {

@@ -26,6 +26,7 @@ struct PlatformState;
 struct ProjectSession;
 struct BrainState;
 struct WorldState;
+struct BrainLibraryState;
 struct Engine;
 
 // Exit request values. Brains ask for a sub-project with a positive number.
@@ -109,6 +110,7 @@ struct Engine {
   std::unique_ptr<ProjectSession> session;
   std::unique_ptr<BrainState> brain;
   std::unique_ptr<WorldState> world;  // the running project's world besides the element table
+  std::unique_ptr<BrainLibraryState> library;  // the brains' buffers
 };
 
 }  // namespace quarn
