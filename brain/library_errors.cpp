@@ -40,8 +40,8 @@ std::string outsideBufferText(std::string_view instruction, int64_t firstByte, i
 }
 
 std::string outsideArrayText(std::string_view instruction, int64_t element, uint32_t size) {
-  return std::string(instruction) + "() instruction reaches outside its buffer: element " + std::to_string(element) +
-         " of a buffer of " + std::to_string(size) + " bytes.";
+  return std::string(instruction) + "() instruction reaches outside its buffer: element " +
+         std::to_string(element) + " of a buffer of " + std::to_string(size) + " bytes.";
 }
 
 }  // namespace quarn
