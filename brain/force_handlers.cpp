@@ -211,9 +211,8 @@ int32_t speedXzLimit(Engine* engine, int32_t e, int32_t max, int32_t, int32_t, i
   double current = std::sqrt(vx * vx + vz * vz);
   double allowed = std::max(max, 0);
   if (current <= allowed) return 0;
-  double factor = allowed / current;
-  r->velocity.x = static_cast<int32_t>(std::trunc(vx * factor));
-  r->velocity.z = static_cast<int32_t>(std::trunc(vz * factor));
+  r->velocity.x = static_cast<int32_t>(std::trunc(vx * allowed / current));
+  r->velocity.z = static_cast<int32_t>(std::trunc(vz * allowed / current));
   return 0;
 }
 

@@ -129,8 +129,8 @@ int32_t onRange(Engine* engine, int32_t a, int32_t b, int32_t, int32_t, int32_t)
   return switchOnFirstOff(engine, a, count, 1);
 }
 
-int32_t collisionList(Engine* engine, int32_t e, int32_t count, int32_t step, int32_t mask, int32_t) {
-  return collisionsOf(engine, e, static_cast<uint32_t>(count), step, mask);
+int32_t collisionList(Engine* engine, int32_t e, int32_t count, int32_t mask, int32_t, int32_t) {
+  return collisionsOf(engine, e, static_cast<uint32_t>(count), 1, mask);
 }
 
 int32_t collisionRange(Engine* engine, int32_t a, int32_t b, int32_t mask, int32_t, int32_t) {

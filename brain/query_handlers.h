@@ -22,7 +22,9 @@ int32_t dimensionAbs(Engine*, int32_t e, int32_t n, int32_t, int32_t, int32_t);
 int32_t insideAreaXz(Engine*, int32_t e, int32_t x1, int32_t x2, int32_t z1, int32_t z2);
 int32_t onList(Engine*, int32_t first, int32_t count, int32_t step, int32_t, int32_t);
 int32_t onRange(Engine*, int32_t a, int32_t b, int32_t, int32_t, int32_t);
-int32_t collisionList(Engine*, int32_t e, int32_t count, int32_t step, int32_t mask, int32_t);
+// The collision words of e and the `count` elements after it, ORed and ANDed with the mask. The
+// instruction takes three parameters, so the step between the elements is always 1.
+int32_t collisionList(Engine*, int32_t e, int32_t count, int32_t mask, int32_t, int32_t);
 int32_t collisionRange(Engine*, int32_t a, int32_t b, int32_t mask, int32_t, int32_t);
 // A random number between a and b, both included, in either order.
 int32_t random(Engine*, int32_t a, int32_t b, int32_t, int32_t, int32_t);
