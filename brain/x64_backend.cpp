@@ -20,6 +20,7 @@ using x64::BrainGenerator;
 constexpr int32_t kLastVariableOffset = kRecordBytes - 4;
 constexpr int32_t kTemporarySlots = static_cast<int32_t>(arenaCapacity(Arena::CompilerTemporaries) / 4);
 constexpr uint8_t kReturnByte = 0xC3;  // ret: an empty brain
+static_assert(arenaCapacity(Arena::ElementTable) == kElementCount * kRecordBytes);
 
 // Handlers for a context without a table: every instruction is not available.
 constexpr HandlerTable kNoHandlers{};
@@ -95,10 +96,14 @@ class X64Backend final : public BrainBackend, private Emitter {
     const int64_t offset = code.offsetOf(entry);
     if (&code != code_ || offset < 0 || !entries_.contains(static_cast<uint32_t>(offset)))
       return BrainRunStatus::BadEntry;
-    if (elementRecord(*context.memory, elementHandle) == nullptr) return BrainRunStatus::BadElement;
+    const EngineMemory& memory = *context.memory;
+    // The handle must start a record of the element table (elementRecord's test, made here
+    // inline because it runs for every brain of every tick).
+    const uint32_t inTable = static_cast<uint32_t>(elementHandle) - memory.address(Arena::ElementTable);
+    if (inTable >= static_cast<uint32_t>(kElementCount * kRecordBytes) || inTable % kRecordBytes != 0)
+      return BrainRunStatus::BadElement;
     if (!code.executable()) internalFault("native brain code was run before it was made executable");
 
-    const EngineMemory& memory = *context.memory;
     x64::NativeFrame frame;
     frame.engine = context.engine;
     frame.memoryBase =

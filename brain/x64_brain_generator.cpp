@@ -78,6 +78,21 @@ void BrainGenerator::load(const Xbyak::Reg32& r, const Operand& value) {
   }
 }
 
+bool BrainGenerator::accumulatorHolds(const Operand& value) const {
+  if (value.negated) return false;
+  if (value.kind == OperandKind::Variable) return accVariable_ == value.value;
+  if (value.kind == OperandKind::Temporary) return accTemporary_ == value.value;
+  return false;
+}
+
+void BrainGenerator::loadAccumulator(const Operand& value) {
+  if (accumulatorHolds(value)) return;
+  load(acc_, value);
+  forgetAccumulator();
+  if (value.kind == OperandKind::Variable && !value.negated) accVariable_ = value.value;
+  if (value.kind == OperandKind::Temporary && !value.negated) accTemporary_ = value.value;
+}
+
 void BrainGenerator::loadArgument(int parameter, const Operand& value) {
   load(*arguments_[static_cast<size_t>(parameter)], value);
 }
@@ -99,6 +114,7 @@ void BrainGenerator::callInstruction(int index, uint32_t loadedMask) {
     call(rax);
   }
   L(*cold.back);
+  forgetAccumulator();
   coldCalls_.push_back(cold);
 }
 
@@ -181,7 +197,8 @@ void BrainGenerator::compare(BinaryOperator op, bool mirrored) {
 
 void BrainGenerator::binaryOperation(BinaryOperator op, const Operand& left, const Operand& right,
                                      bool keepArgument2) {
-  load(acc_, left);
+  loadAccumulator(left);
+  forgetAccumulator();
   const bool comparison = op >= BinaryOperator::Equal && op <= BinaryOperator::GreaterOrEqual;
 
   if (right.kind == OperandKind::Constant || right.kind == OperandKind::String) {
@@ -274,12 +291,12 @@ void BrainGenerator::beginIf() {
 void BrainGenerator::beginElse() {
   Xbyak::Label& end = newLabel();
   jmp(end, T_NEAR);
-  L(*openIfs_.back());
+  target(*openIfs_.back());
   openIfs_.back() = &end;
 }
 
 void BrainGenerator::endIf() {
-  L(*openIfs_.back());
+  target(*openIfs_.back());
   openIfs_.pop_back();
 }
 
@@ -299,6 +316,7 @@ void BrainGenerator::gotoLabel(int label, bool backward) {
   }
   spendBudget();
   jmp(target);
+  forgetAccumulator();
 }
 
 void BrainGenerator::gosubLabel(int label) {
@@ -312,6 +330,7 @@ void BrainGenerator::gosubLabel(int label) {
   call(labels_[static_cast<size_t>(label)]);
   add(rsp, 8);
   dec(frameWord(kFrameDepth));
+  forgetAccumulator();
 }
 
 void BrainGenerator::finish() {

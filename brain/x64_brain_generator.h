@@ -29,19 +29,28 @@ class BrainGenerator final : public Xbyak::CodeGenerator {
   // Calls the handler of instruction `index`. Parameters not in `loadedMask` (bit p for
   // parameter p) are passed as 0.
   void callInstruction(int index, uint32_t loadedMask);
-  void loadAccumulator(const Operand& value) { load(acc_, value); }
-  void negateAccumulator() { neg(acc_); }
+  void loadAccumulator(const Operand& value);
+  void negateAccumulator() {
+    neg(acc_);
+    forgetAccumulator();
+  }
   // `keepArgument2` when edx holds a loaded argument that a division must not lose.
   void binaryOperation(BinaryOperator op, const Operand& left, const Operand& right, bool keepArgument2);
-  void storeTemporary(int slot) { mov(temporary(slot), acc_); }
-  void assignVariable(int32_t offset) { mov(variable(offset), acc_); }
+  void storeTemporary(int slot) {
+    mov(temporary(slot), acc_);
+    accTemporary_ = slot;
+  }
+  void assignVariable(int32_t offset) {
+    mov(variable(offset), acc_);
+    accVariable_ = offset;
+  }
 
   void beginIf();
   void beginElse();  // only with an open if
   void endIf();      // only with an open if
   int openIfs() const { return static_cast<int>(openIfs_.size()); }
 
-  void defineLabel(int label) { L(labels_[static_cast<size_t>(label)]); }
+  void defineLabel(int label) { target(labels_[static_cast<size_t>(label)]); }
   // `backward` when the label is defined already: such a jump may repeat code, so it spends
   // one unit of the run's budget.
   void gotoLabel(int label, bool backward);
@@ -64,6 +73,19 @@ class BrainGenerator final : public Xbyak::CodeGenerator {
   Xbyak::Address frameWord(int32_t offset) { return dword[frame_ + offset]; }
 
   void load(const Xbyak::Reg32& r, const Operand& value);
+  // Within straight-line code the accumulator may still hold a variable or temporary it was
+  // just stored to (a statement often starts by reading what the one before wrote); loading
+  // it again is skipped. Anything that changes eax, and every place a jump may land, forgets.
+  bool accumulatorHolds(const Operand& value) const;
+  void forgetAccumulator() {
+    accVariable_ = -1;
+    accTemporary_ = -1;
+  }
+  // Binds a label that jumps may reach.
+  void target(Xbyak::Label& label) {
+    L(label);
+    forgetAccumulator();
+  }
   // eax = eax / divisor with the results brains define for 0 and -2147483648 / -1.
   void divide(const Xbyak::Reg32& divisor, bool keepArgument2);
   void divideByConstant(int32_t divisor, bool keepArgument2);
@@ -89,6 +111,8 @@ class BrainGenerator final : public Xbyak::CodeGenerator {
   Xbyak::Label notAvailable_;
   Xbyak::Label runaway_;
   Xbyak::Label tooDeep_;
+  int32_t accVariable_ = -1;  // the variable (byte offset) eax holds, or -1
+  int accTemporary_ = -1;     // the temporary slot eax holds, or -1
   bool usesBudget_ = false;
   bool usesDepth_ = false;
 };

@@ -15,6 +15,7 @@ if [[ "${1:-}" == "--tests" ]]; then
   packages+=(
     libgtest-dev libgmock-dev          # unit and end-to-end tests
     libbenchmark-dev                   # benchmarks
+    libluajit-5.1-dev                  # the brain run benchmark compares brains with the same logic in LuaJIT
     clang libclang-rt-14-dev           # libFuzzer targets and their sanitizer runtime
   )
 fi
