@@ -48,6 +48,7 @@ class RunTickHooks : public TickHooks {
     return 0;
   }
   bool runBrain(int32_t index) override {
+    if (engine_.run.exitRequest == kRunStopped) return false;
     BrainState& brains = *engine_.brain;
     runElementBrain(brains, brains.runContext, index);
     return engine_.run.exitRequest != kRunStopped;

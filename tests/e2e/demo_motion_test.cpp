@@ -37,7 +37,8 @@ TEST(DemoMotion, BrainsMoveTheElementsStepByStep) {
   const int passes = 6;
   nlohmann::json dump = runDemo(dir, passes);
   ASSERT_EQ(dump["elements"].size(), 3u);
-  for (const auto& m : dump["messages"]) EXPECT_EQ(m.get<std::string>().find("Runtime Error"), std::string::npos) << m;
+  for (const auto& m : dump["messages"])
+    EXPECT_EQ(m.get<std::string>().find("Runtime Error"), std::string::npos) << m;
   const int steps = passes + kPreRollSteps;
 
   // The spinner: 30 rpm is 3072 angle units per step about y; 0.5 m/s is 8533 length units per
