@@ -109,7 +109,9 @@ int32_t pocketSet(Engine* engine, int32_t e, int32_t i, int32_t v, int32_t, int3
 }
 
 int32_t pocketAdd(Engine* engine, int32_t e, int32_t i, int32_t v, int32_t, int32_t) {
-  if (ElementRecord* r = record(engine, e)) setPocketByte(*r, i, static_cast<uint8_t>(pocketByte(*r, i) + v));
+  if (ElementRecord* r = record(engine, e))
+    setPocketByte(*r, i,
+                  static_cast<uint8_t>(static_cast<uint32_t>(pocketByte(*r, i)) + static_cast<uint32_t>(v)));
   return 0;
 }
 
