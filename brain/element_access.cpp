@@ -14,8 +14,7 @@ int32_t lastElementIndex(Engine* engine) {
 }
 
 int32_t currentElementIndex(Engine* engine) {
-  if (engine->brain == nullptr) return 0;
-  return std::max(indexOf(engine, engine->brain->currentElement), 0);
+  return engine->brain == nullptr ? -1 : indexOf(engine, engine->brain->currentElement);
 }
 
 int32_t distanceBetween(const ElementRecord& a, const ElementRecord& b, bool withY) {

@@ -27,7 +27,7 @@ inline WorldState& world(Engine* engine) { return *engine->world; }
 // The last element of the running project, limited to the table.
 int32_t lastElementIndex(Engine* engine);
 
-// The number of the element whose brain is running (0 between brains).
+// The number of the element whose brain is running (-1 between brains).
 int32_t currentElementIndex(Engine* engine);
 
 // The distance between two elements' positions: each axis difference shifted down to
