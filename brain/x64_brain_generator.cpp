@@ -138,7 +138,7 @@ void BrainGenerator::divide(const Xbyak::Reg32& divisor, bool keepArgument2) {
   L(done);
 }
 
-void BrainGenerator::divideByConstant(int32_t divisor, bool keepArgument2) {
+void BrainGenerator::divideByConstant(int32_t divisor) {
   switch (divisor) {
     case 0:
       xor_(acc_, acc_);
@@ -156,7 +156,6 @@ void BrainGenerator::divideByConstant(int32_t divisor, bool keepArgument2) {
     default:
       break;
   }
-  (void)keepArgument2;  // the multiplication leaves edx alone
   const Magic m = magicFor(divisor);
   movsxd(r10, acc_);
   imul(rax, r10, m.multiplier);
@@ -205,7 +204,7 @@ void BrainGenerator::binaryOperation(BinaryOperator op, const Operand& left, con
     const int32_t n = right.value;
     switch (op) {
       case BinaryOperator::Divide:
-        divideByConstant(n, keepArgument2);
+        divideByConstant(n);  // a multiplication: edx stays as it is
         return;
       case BinaryOperator::Multiply:
         imul(acc_, acc_, n);

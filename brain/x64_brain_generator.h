@@ -88,7 +88,7 @@ class BrainGenerator final : public Xbyak::CodeGenerator {
   }
   // eax = eax / divisor with the results brains define for 0 and -2147483648 / -1.
   void divide(const Xbyak::Reg32& divisor, bool keepArgument2);
-  void divideByConstant(int32_t divisor, bool keepArgument2);
+  void divideByConstant(int32_t divisor);
   void compare(BinaryOperator op, bool mirrored);
   void spendBudget();
 

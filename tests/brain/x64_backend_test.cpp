@@ -220,14 +220,17 @@ TEST_P(AnyBackend, DivisionByEveryKindOfConstant) {
 TEST_P(AnyBackend, ArgumentsDoNotLeakIntoTheNextCall) {
   BrainHarness h(GetParam());
   Probe probe;
-  HandlerTable table = tableWith({{"interpolate", &argumentsProbe}, {"abs", &argumentsProbe}});
+  HandlerTable table = tableWith(
+      {{"interpolate", &argumentsProbe}, {"abs", &argumentsProbe}, {"first_element", &argumentsProbe}});
   h.context().handlers = &table;
   h.context().engine = asEngine(probe);
-  ASSERT_TRUE(h.compile(brainText({"var x", "x = interpolate(1, 2, 3, 4, 5)", "x = abs(9)"})));
+  ASSERT_TRUE(h.compile(brainText({"var x", "x = interpolate(1, 2, 3, 4, 5)", "x = abs(9)",
+                                   "x = interpolate(-1, -2, -3, -4, -5)", "x = first_element()"})));
   ASSERT_EQ(h.run(), BrainRunStatus::Returned);
-  ASSERT_EQ(probe.arguments.size(), 2u);
+  ASSERT_EQ(probe.arguments.size(), 4u);
   EXPECT_EQ(probe.arguments[0], (std::array<int32_t, 5>{1, 2, 3, 4, 5}));
   EXPECT_EQ(probe.arguments[1], (std::array<int32_t, 5>{9, 0, 0, 0, 0}));
+  EXPECT_EQ(probe.arguments[3], (std::array<int32_t, 5>{0, 0, 0, 0, 0}));
 }
 
 TEST_P(AnyBackend, OperationsBetweenArgumentsAndTheirCallKeepThem) {
