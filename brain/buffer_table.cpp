@@ -53,6 +53,15 @@ void killBuffer(BufferTable& table, int32_t handle) {
   if (handle == table.used - 1) --table.used;
 }
 
+void freeAllBuffers(BufferTable& table) {
+  for (BufferTable::Entry& e : table.entries) {
+    e.data.reset();
+    e.size = 0;
+  }
+  table.used = 0;
+  table.bytesInUse = 0;
+}
+
 std::span<uint8_t> bufferBytes(const BufferTable& table, int32_t handle) {
   BufferTable::Entry* e = entryOf(const_cast<BufferTable&>(table), handle);
   if (e == nullptr) return {};

@@ -57,6 +57,8 @@ int32_t createBuffer(BufferTable& table, int64_t bytes, BufferFailure& failure);
 // Frees the buffer; when it had the highest handle, the used count shrinks by one. A handle
 // that names nothing is ignored.
 void killBuffer(BufferTable& table, int32_t handle);
+// Frees every buffer: the table is as new.
+void freeAllBuffers(BufferTable& table);
 // The bytes of the buffer a handle names; an empty span with a null data pointer when it
 // names nothing.
 std::span<uint8_t> bufferBytes(const BufferTable& table, int32_t handle);
