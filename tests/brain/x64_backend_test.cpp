@@ -202,8 +202,8 @@ TEST_P(AnyBackend, DivisionByEveryKindOfConstant) {
   for (int i = 0; i < 40; ++i) values.push_back(static_cast<int32_t>(random()));
   for (int32_t d : divisors) {
     values.push_back(d);
-    values.push_back(d - 1);
-    values.push_back(d + 1);
+    values.push_back(brain_semantics::wrap(int64_t{d} - 1));
+    values.push_back(brain_semantics::wrap(int64_t{d} + 1));
     values.push_back(brain_semantics::negate(d));
   }
   for (int32_t d : divisors) {
