@@ -47,7 +47,12 @@ BrainRunStatus runElementBrain(BrainState& state, const BrainRunContext& context
   BrainRunStatus status = BrainRunStatus::BadElement;
   if (state.nesting >= kMaxNestedBrainRuns) {
     status = BrainRunStatus::TooNested;
+  } else if (state.nesting > 0 && state.budget == 0) {
+    // A brain started from within another spends one unit of the shared budget: a brain that
+    // starts itself twice would otherwise make 2^64 starts inside the nesting limit.
+    status = BrainRunStatus::Runaway;
   } else if (index >= 0 && index < kElementCount) {
+    if (state.nesting > 0) --state.budget;
     ElementRecord& record = elementTable(*context.memory)[index];
     int32_t handle = elementHandle(*context.memory, index);
     int32_t outer = state.currentElement;

@@ -275,14 +275,23 @@ TEST_P(NestedBrainRuns, BrainsRunFromABrainShareItsBudget) {
   ASSERT_TRUE(h.compile(brainText({"var m", "again:", "m = m + 1", "goto again"}), 1));
   EXPECT_EQ(h.run(0), BrainRunStatus::Runaway);
   EXPECT_EQ(h.variable(1, 0), 1);
-  EXPECT_EQ(h.variable(1, 1), 1001);
+  // Starting element 1's brain spent one unit; its loop spent the other 999.
+  EXPECT_EQ(h.variable(1, 1), 1000);
   // One report, naming the element whose brain was stuck.
   EXPECT_EQ(h.errors().texts,
             std::vector<std::string>{brainStopMessage(BrainRunStatus::Runaway, "element 1")});
   // The next run from the tick has its whole budget again.
   h.errors().texts.clear();
   EXPECT_EQ(h.run(1), BrainRunStatus::Runaway);
-  EXPECT_EQ(h.variable(1, 1), 2002);
+  EXPECT_EQ(h.variable(1, 1), 2001);
+}
+
+TEST_P(NestedBrainRuns, ABrainThatStartsItselfTwiceIsStoppedInsteadOfRunningForever) {
+  h.context().backEdgeBudget = 100000;
+  ASSERT_TRUE(h.compile(brainText({"var x", "x = x + 1", "execute(element)", "execute(element)"})));
+  EXPECT_EQ(h.run(), BrainRunStatus::Returned);  // the outermost brain itself came back
+  EXPECT_EQ(h.variable(1), 100001);              // one run from the tick and one per unit
+  EXPECT_EQ(h.errors().texts.size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, NestedBrainRuns, ::testing::ValuesIn(availableBrainBackends()),
