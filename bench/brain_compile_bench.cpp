@@ -47,16 +47,24 @@ int32_t loopInCpp() {
 }
 
 // A brain of the kind projects have: declarations, conditions, calls and arithmetic, made
-// distinct per brain by its constants. Exactly `lines` lines.
+// distinct per brain by its constants. Exactly `lines` lines (a multiple of 200): 32 blocks of
+// six lines per 200, every block of the same width (numbers padded), the rest comments, so
+// that a brain twice as long has exactly twice the statements.
 std::string typicalBrain(int brain, int lines) {
-  std::string s = "var a = " + std::to_string(brain) + "\r\nvar b\r\nvar c\r\nusermet height = 1.5 ; height\r\n";
+  auto padded = [](int v) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d", v);
+    return std::string(text);
+  };
+  std::string s = "var a = " + padded(brain) + "\r\nvar b\r\nvar c\r\nusermet height = 1.5 ; height\r\n";
   int written = 4;
-  for (int i = 0; written + 6 <= lines; ++i, written += 6) {
-    std::string n = std::to_string(i + brain);
+  const int blocks = lines / 200 * 32;
+  for (int i = 0; i < blocks; ++i, written += 6) {
+    std::string n = padded(i + brain);
     s += "if a > " + n + " and b < c or height = 0\r\n";
     s += "  b = b + limit(a * " + n + " - -c, 0, 1000mt) / 3\r\n";
     s += "else\r\n  c = sum(abs(b), [a + 2] * 4) xor 0x1f\r\nendif\r\n";
-    s += "l" + std::to_string(i) + ":\r\n";
+    s += "l" + padded(i) + ":\r\n";
   }
   for (; written < lines; ++written) s += "; the brain ends here\r\n";
   return s;
