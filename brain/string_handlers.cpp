@@ -1,7 +1,6 @@
 #include "brain/string_handlers.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -65,7 +64,6 @@ std::string decimalText(int32_t v, int32_t d, int32_t maxLength) {
 
 int32_t leadingNumber(std::string_view s) {
   std::string copy(s);
-  errno = 0;
   long long n = std::strtoll(copy.c_str(), nullptr, 0);
   return static_cast<int32_t>(std::clamp<long long>(n, INT32_MIN, INT32_MAX));
 }

@@ -60,7 +60,9 @@ TEST_P(ArrayBrains, EveryAccessOutsideTheBufferStopsTheRunAndChangesNothing) {
     EXPECT_TRUE(stopped());
     ASSERT_FALSE(runtimeErrors().empty());
     EXPECT_EQ(runtimeErrors().back(), message);
-    if (line.starts_with("a = ")) EXPECT_EQ(var(VA), 0);
+    if (line.starts_with("a = ")) {
+      EXPECT_EQ(var(VA), 0);
+    }
   }
   std::span<uint8_t> bytes = bufferBytes(buffers(), var(VH));
   EXPECT_TRUE(std::all_of(bytes.begin(), bytes.end(), [](uint8_t b) { return b == 0; }));
