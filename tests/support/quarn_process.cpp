@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -68,8 +69,18 @@ ProcessResult runProgram(const std::filesystem::path& program, const std::filesy
 }
 
 void copyStudio(const std::filesystem::path& target) {
-  std::filesystem::copy(studioDir(), target,
-                        std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+  namespace fs = std::filesystem;
+  // What a run leaves in the studio folder (the demo command's runmode.ini, the proof file,
+  // the lock) is not part of the studio and would change what the copy does.
+  static const char* const kRunLeftovers[] = {"runmode.ini", "temp", ".quarn.lock"};
+  fs::create_directories(target);
+  for (const fs::directory_entry& entry : fs::directory_iterator(studioDir())) {
+    std::string name = entry.path().filename().string();
+    if (std::find(std::begin(kRunLeftovers), std::end(kRunLeftovers), name) != std::end(kRunLeftovers))
+      continue;
+    fs::copy(entry.path(), target / name, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  }
+  fs::create_directories(target / "temp");
 }
 
 }  // namespace quarn::test

@@ -20,7 +20,8 @@ ProcessResult runProgram(const std::filesystem::path& program, const std::filesy
                          const std::vector<std::string>& args, const std::map<std::string, std::string>& env = {},
                          int timeoutSeconds = 60, bool quiet = false);
 
-// A copy of the built studio folder (binary and data) in `target`.
+// A copy of the built studio folder (binary, data, demo projects) in `target`, without what
+// a run leaves there.
 void copyStudio(const std::filesystem::path& target);
 
 }  // namespace quarn::test
