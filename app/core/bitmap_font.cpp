@@ -20,7 +20,8 @@ void putU16(uint8_t* p, uint16_t v) {
 
 }  // namespace
 
-bool loadFont(BitmapFont& font, EngineMemory& memory, const std::string& path, FontRole role, EngineLog& log) {
+bool loadFont(BitmapFont& font, EngineMemory& memory, const std::string& path, FontRole role,
+              EngineLog& log) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     log.warn("Font file " + path + " is missing; the font is not loaded");
@@ -40,13 +41,14 @@ bool loadFont(BitmapFont& font, EngineMemory& memory, const std::string& path, F
     return false;
   }
   std::memcpy(candidate.firstTable.data(), bytes.data() + kFontHeaderBytes, kFontTableBytes);
-  std::memcpy(candidate.secondTable.data(), bytes.data() + kFontHeaderBytes + kFontTableBytes, kFontTableBytes);
+  std::memcpy(candidate.secondTable.data(), bytes.data() + kFontHeaderBytes + kFontTableBytes,
+              kFontTableBytes);
   std::memcpy(memory.base(Arena::FontData), bytes.data() + kFontBitmapStart, bitmapBytes);
 
-  putU32(candidate.header.data(), memory.address(Arena::FontData));
+  putU32(candidate.header.data() + kFontBitmapAddressOffset, memory.address(Arena::FontData));
   bool editor = role == FontRole::Editor;
-  candidate.header[38] = editor ? 1 : 2;
-  putU16(candidate.header.data() + 815, editor ? 2 : 0);
+  candidate.header[kFontLineGapOffset] = editor ? 1 : 2;
+  putU16(candidate.header.data() + kFontLetterSpacingOffset, editor ? 2 : 0);
   candidate.loaded = true;
   font = candidate;
   return true;

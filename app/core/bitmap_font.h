@@ -13,15 +13,12 @@
 
 #include "app/core/engine_log.h"
 #include "app/core/engine_memory.h"
+#include "app/core/font_format.h"
 
 namespace quarn {
 
 inline constexpr int32_t kUiWidth = 640;
 inline constexpr int32_t kUiHeight = 480;
-
-inline constexpr uint32_t kFontHeaderBytes = 819;
-inline constexpr uint32_t kFontTableBytes = 1024;
-inline constexpr uint32_t kFontBitmapStart = kFontHeaderBytes + 2 * kFontTableBytes;  // 2867
 
 enum class FontRole { Editor, Run };  // font.fnt and font8.fnt: they differ in gap and spacing
 
@@ -31,13 +28,13 @@ struct BitmapFont {
   std::array<uint8_t, kFontTableBytes> secondTable{};
   bool loaded = false;
 
-  uint8_t lineGap() const { return header[38]; }
-  uint8_t width(uint8_t code) const { return header[39 + code]; }
-  uint16_t bitOffset(uint8_t code) const { return u16(295 + 2u * code); }
-  uint16_t height() const { return u16(809); }
-  uint16_t bytesPerRow() const { return u16(811); }
-  uint16_t letterSpacing() const { return u16(815); }
-  int16_t spaceWidth() const { return static_cast<int16_t>(u16(817)); }
+  uint8_t lineGap() const { return header[kFontLineGapOffset]; }
+  uint8_t width(uint8_t code) const { return header[kFontWidthsOffset + code]; }
+  uint16_t bitOffset(uint8_t code) const { return u16(kFontBitOffsetsOffset + 2u * code); }
+  uint16_t height() const { return u16(kFontHeightOffset); }
+  uint16_t bytesPerRow() const { return u16(kFontBytesPerRowOffset); }
+  uint16_t letterSpacing() const { return u16(kFontLetterSpacingOffset); }
+  int16_t spaceWidth() const { return static_cast<int16_t>(u16(kFontSpaceWidthOffset)); }
 
  private:
   uint16_t u16(uint32_t at) const { return static_cast<uint16_t>(header[at] | header[at + 1] << 8); }

@@ -8,14 +8,6 @@ namespace quarn::datagen {
 
 namespace {
 
-constexpr size_t kLineGapOffset = 38;
-constexpr size_t kWidthsOffset = 39;
-constexpr size_t kBitOffsetsOffset = 295;
-constexpr size_t kHeightOffset = 809;
-constexpr size_t kBytesPerRowOffset = 811;
-constexpr size_t kLetterSpacingOffset = 815;
-constexpr size_t kSpaceWidthOffset = 817;
-
 constexpr uint32_t kFirstAscii = 32;
 constexpr uint32_t kLastAscii = 126;
 constexpr uint32_t kFirstLatin1 = 160;
@@ -111,21 +103,21 @@ std::optional<Bytes> makeFontFile(MonoFace& face, const FontStyle& style, std::s
   }
   const size_t bytesPerRow = bytesPerRowFor(bits);
 
-  Bytes out(kFontBitmapOffset + height * bytesPerRow, 0);
-  out[kLineGapOffset] = static_cast<uint8_t>(style.lineGap);
-  storeU16(out, kHeightOffset, static_cast<uint16_t>(height));
-  storeU16(out, kBytesPerRowOffset, static_cast<uint16_t>(bytesPerRow));
-  storeU16(out, kLetterSpacingOffset, static_cast<uint16_t>(style.letterSpacing));
+  Bytes out(kFontBitmapStart + height * bytesPerRow, 0);
+  out[kFontLineGapOffset] = static_cast<uint8_t>(style.lineGap);
+  storeU16(out, kFontHeightOffset, static_cast<uint16_t>(height));
+  storeU16(out, kFontBytesPerRowOffset, static_cast<uint16_t>(bytesPerRow));
+  storeU16(out, kFontLetterSpacingOffset, static_cast<uint16_t>(style.letterSpacing));
   const int spaceWidth = cells[' '].glyph ? std::max(1, cells[' '].glyph->advance) : style.glyphHeight / 3;
-  storeU16(out, kSpaceWidthOffset, static_cast<uint16_t>(static_cast<int16_t>(spaceWidth)));
+  storeU16(out, kFontSpaceWidthOffset, static_cast<uint16_t>(static_cast<int16_t>(spaceWidth)));
 
-  uint8_t* bitmap = out.data() + kFontBitmapOffset;
+  uint8_t* bitmap = out.data() + kFontBitmapStart;
   int bitOffset = 0;
   for (uint32_t code = 0; code < 256; ++code) {
     const Cell& cell = cells[code];
     if (cell.width == 0) continue;
-    out[kWidthsOffset + code] = static_cast<uint8_t>(cell.width);
-    storeU16(out, kBitOffsetsOffset + 2 * code, static_cast<uint16_t>(bitOffset));
+    out[kFontWidthsOffset + code] = static_cast<uint8_t>(cell.width);
+    storeU16(out, kFontBitOffsetsOffset + 2 * code, static_cast<uint16_t>(bitOffset));
     const MonoGlyph& glyph = *cell.glyph;
     for (int y = 0; y < glyph.rows; ++y) {
       const int row = size->baseline - glyph.top + y;

@@ -6,14 +6,12 @@
 #include <string>
 #include <string_view>
 
+#include "app/core/font_format.h"
 #include "tools/datagen/byte_buffer.h"
 #include "tools/datagen/mono_face.h"
 
 namespace quarn::datagen {
 
-inline constexpr size_t kFontHeaderBytes = 819;
-inline constexpr size_t kFontTableBytes = 1024;
-inline constexpr size_t kFontBitmapOffset = kFontHeaderBytes + 2 * kFontTableBytes;  // 2867
 inline constexpr size_t kFontBitmapCapacity = 6000;  // the engine's font data arena
 
 struct FontStyle {
