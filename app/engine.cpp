@@ -1,10 +1,10 @@
-#include "app/core/engine.h"
+#include "core/engine.h"
 
 #include <algorithm>
 #include <cstdlib>
 
-#include "brain/brain_runtime.h"
-#include "brain/library_state.h"
+#include "brain/backends/brain_runtime.h"
+#include "brain/library/library_state.h"
 #include "platform/platform_state.h"
 #include "project/project_session.h"
 #include "world/world_state.h"

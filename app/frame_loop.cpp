@@ -1,6 +1,6 @@
 #include "app/frame_loop.h"
 
-#include "app/core/engine.h"
+#include "core/engine.h"
 
 namespace quarn {
 

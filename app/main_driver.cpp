@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/core/engine.h"
-#include "app/core/run_mode_file.h"
+#include "core/engine.h"
+#include "core/run_mode_file.h"
 #include "app/project_tasks.h"
 #include "app/run_tasks.h"
 #include "project/project_session.h"

@@ -2,11 +2,11 @@
 
 #include <span>
 
-#include "app/core/engine.h"
-#include "app/core/random_number.h"
-#include "brain/brain_runtime.h"
-#include "brain/compile_all.h"
-#include "brain/element_parameters.h"
+#include "core/engine.h"
+#include "core/random_number.h"
+#include "brain/backends/brain_runtime.h"
+#include "brain/compiler/compile_all.h"
+#include "brain/compiler/element_parameters.h"
 #include "editor/editor_messages.h"
 #include "platform/dialogs.h"
 #include "platform/platform_state.h"

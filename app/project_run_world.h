@@ -4,8 +4,8 @@
 // Parts still being built fall back to PendingRunWorld, which says so in the log.
 
 #include "app/run_tasks.h"
-#include "brain/runtime_errors.h"
-#include "brain/string_pool.h"
+#include "brain/library/runtime_errors.h"
+#include "brain/compiler/string_pool.h"
 
 namespace quarn {
 

@@ -1,6 +1,6 @@
 #include "app/project_tasks.h"
 
-#include "app/core/engine.h"
+#include "core/engine.h"
 #include "editor/editor_messages.h"
 #include "project/project_file.h"
 #include "project/project_session.h"

@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "app/core/engine.h"
-#include "app/core/file_ops.h"
+#include "core/engine.h"
+#include "core/file_ops.h"
 
 namespace quarn {
 

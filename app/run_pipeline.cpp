@@ -8,10 +8,10 @@
 #include <iterator>
 #include <vector>
 
-#include "app/core/crlf_lines.h"
-#include "app/core/engine.h"
-#include "app/core/file_ops.h"
-#include "app/core/text_library.h"
+#include "core/crlf_lines.h"
+#include "core/engine.h"
+#include "core/file_ops.h"
+#include "core/text_library.h"
 #include "editor/editor_messages.h"
 #include "platform/dialogs.h"
 #include "platform/input_waits.h"

@@ -1,6 +1,6 @@
 #include "app/run_tasks.h"
 
-#include "app/core/engine.h"
+#include "core/engine.h"
 #include "app/project_run_world.h"
 #include "platform/run_control.h"
 #include "project/project_session.h"

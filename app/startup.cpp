@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/core/engine.h"
-#include "app/core/lookup_tables.h"
-#include "app/core/run_mode_file.h"
+#include "core/engine.h"
+#include "core/lookup_tables.h"
+#include "core/run_mode_file.h"
 #include "app/main_driver.h"
 #include "platform/panel_image.h"
 #include "platform/platform_state.h"

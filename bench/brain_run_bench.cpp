@@ -26,11 +26,11 @@
 #include <string>
 #include <vector>
 
-#include "brain/arithmetic_handlers.h"
-#include "brain/brain_compiler.h"
-#include "brain/brain_runtime.h"
-#include "brain/handler_table.h"
-#include "brain/string_pool.h"
+#include "brain/library/arithmetic_handlers.h"
+#include "brain/compiler/brain_compiler.h"
+#include "brain/backends/brain_runtime.h"
+#include "brain/library/handler_table.h"
+#include "brain/compiler/string_pool.h"
 #include "world/element_handle.h"
 
 #if defined(QUARN_HAVE_LUAJIT)

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/core/engine.h"
+#include "core/engine.h"
 #include "platform/platform_state.h"
 
 namespace quarn {

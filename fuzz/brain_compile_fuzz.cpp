@@ -8,11 +8,11 @@
 #include <string>
 #include <string_view>
 
-#include "app/core/engine_memory.h"
-#include "brain/brain_compiler.h"
-#include "brain/emitter.h"
-#include "brain/instruction_table.h"
-#include "brain/string_pool.h"
+#include "core/engine_memory.h"
+#include "brain/compiler/brain_compiler.h"
+#include "brain/backends/emitter.h"
+#include "brain/compiler/instruction_table.h"
+#include "brain/compiler/string_pool.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include <string>
 #include <string_view>
 
-#include "app/core/engine_memory.h"
-#include "brain/arithmetic_handlers.h"
-#include "brain/brain_compiler.h"
-#include "brain/brain_runtime.h"
-#include "brain/interp_backend.h"
-#include "brain/string_pool.h"
+#include "core/engine_memory.h"
+#include "brain/library/arithmetic_handlers.h"
+#include "brain/compiler/brain_compiler.h"
+#include "brain/backends/brain_runtime.h"
+#include "brain/backends/interp_backend.h"
+#include "brain/compiler/string_pool.h"
 #include "world/element_handle.h"
 
 namespace {

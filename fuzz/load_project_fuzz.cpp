@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/core/engine_memory.h"
-#include "app/core/string_state.h"
+#include "core/engine_memory.h"
+#include "core/string_state.h"
 #include "project/project_file.h"
 #include "project/project_state.h"
 

@@ -8,10 +8,10 @@
 #include <iterator>
 #include <string>
 
-#include "app/core/engine_memory.h"
-#include "app/core/file_ops.h"
-#include "app/core/file_slots.h"
-#include "app/core/string_state.h"
+#include "core/engine_memory.h"
+#include "core/file_ops.h"
+#include "core/file_slots.h"
+#include "core/string_state.h"
 
 namespace {
 

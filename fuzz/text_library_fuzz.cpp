@@ -6,10 +6,10 @@
 #include <cstring>
 #include <string_view>
 
-#include "app/core/engine_memory.h"
-#include "app/core/engine_string.h"
-#include "app/core/string_state.h"
-#include "app/core/text_library.h"
+#include "core/engine_memory.h"
+#include "core/engine_string.h"
+#include "core/string_state.h"
+#include "core/text_library.h"
 
 namespace {
 

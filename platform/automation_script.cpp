@@ -8,7 +8,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/core/engine.h"
+#include "core/engine.h"
 #include "platform/key_names.h"
 #include "platform/platform_state.h"
 #include "platform/scancode_map.h"

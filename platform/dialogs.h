@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/core/automation_settings.h"
-#include "app/core/engine_log.h"
+#include "core/automation_settings.h"
+#include "core/engine_log.h"
 
 namespace quarn {
 

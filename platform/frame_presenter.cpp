@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "app/core/bitmap_font.h"
+#include "core/bitmap_font.h"
 
 namespace quarn {
 

@@ -12,7 +12,7 @@
 #include <array>
 #include <cstdint>
 
-#include "app/core/engine_log.h"
+#include "core/engine_log.h"
 #include "platform/window_input.h"
 
 namespace quarn {

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "app/core/engine_string.h"
+#include "core/engine_string.h"
 #include "platform/window_input.h"
 
 namespace quarn {

@@ -2,7 +2,7 @@
 
 #include <SDL2/SDL.h>
 
-#include "app/core/engine.h"
+#include "core/engine.h"
 #include "platform/platform_state.h"
 
 namespace quarn {

@@ -6,8 +6,8 @@
 #include <array>
 #include <string>
 
-#include "app/core/engine_log.h"
-#include "app/core/engine_memory.h"
+#include "core/engine_log.h"
+#include "core/engine_memory.h"
 
 namespace quarn {
 

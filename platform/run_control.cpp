@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/core/engine.h"
+#include "core/engine.h"
 #include "platform/input_waits.h"
 #include "platform/platform_state.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/core/engine_memory.h"
+#include "core/engine_memory.h"
 #include "project/project_state.h"
 
 namespace quarn {

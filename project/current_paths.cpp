@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "project/file_text.h"
-#include "app/core/staged_file.h"
+#include "core/staged_file.h"
 
 namespace quarn {
 

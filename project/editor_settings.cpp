@@ -1,7 +1,7 @@
 #include "project/editor_settings.h"
 
 #include "project/file_text.h"
-#include "app/core/staged_file.h"
+#include "core/staged_file.h"
 #include "world/element_line.h"
 
 namespace quarn {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/core/path_lookup.h"
+#include "core/path_lookup.h"
 
 namespace quarn {
 

@@ -6,7 +6,7 @@
 
 #include "project/collision_file.h"
 #include "project/file_text.h"
-#include "app/core/staged_file.h"
+#include "core/staged_file.h"
 #include "project/working_brains.h"
 #include "world/element_line.h"
 

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/core/engine_memory.h"
-#include "app/core/string_state.h"
+#include "core/engine_memory.h"
+#include "core/string_state.h"
 #include "project/project_state.h"
 
 namespace quarn {

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/core/engine_string.h"
+#include "core/engine_string.h"
 #include "world/element_record.h"
 #include "world/warning_sink.h"
 

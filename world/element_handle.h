@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "app/core/engine_memory.h"
+#include "core/engine_memory.h"
 #include "world/element_record.h"
 #include "world/resource_slot.h"
 

@@ -10,9 +10,9 @@
 #include <functional>
 #include <span>
 
-#include "app/core/engine_memory.h"
-#include "app/core/engine_string.h"
-#include "app/core/string_state.h"
+#include "core/engine_memory.h"
+#include "core/engine_string.h"
+#include "core/string_state.h"
 #include "world/element_record.h"
 #include "world/warning_sink.h"
 

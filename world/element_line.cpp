@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/core/text_library.h"
+#include "core/text_library.h"
 #include "world/element_kinds.h"
 #include "world/units.h"
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/core/engine_string.h"
-#include "app/core/string_state.h"
+#include "core/engine_string.h"
+#include "core/string_state.h"
 
 namespace quarn {
 

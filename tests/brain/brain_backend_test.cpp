@@ -2,12 +2,12 @@
 // not produce from every brain, the limits every back end must refuse, and the choice of back
 // end.
 
-#include "brain/brain_backend.h"
+#include "brain/backends/brain_backend.h"
 
 #include <climits>
 
-#include "brain/brain_semantics.h"
-#include "brain/instruction_table.h"
+#include "brain/backends/brain_semantics.h"
+#include "brain/compiler/instruction_table.h"
 #include "tests/brain/brain_harness.h"
 
 namespace quarn::test {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "app/core/engine_memory.h"
-#include "brain/brain_compiler.h"
-#include "brain/string_pool.h"
+#include "core/engine_memory.h"
+#include "brain/compiler/brain_compiler.h"
+#include "brain/compiler/string_pool.h"
 #include "tests/brain/recording_emitter.h"
 
 namespace quarn::test {

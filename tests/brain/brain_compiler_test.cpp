@@ -1,8 +1,8 @@
-#include "brain/brain_compiler.h"
+#include "brain/compiler/brain_compiler.h"
 
 #include <gtest/gtest.h>
 
-#include "app/core/engine_string.h"
+#include "core/engine_string.h"
 #include "tests/brain/brain_compiler_fixture.h"
 #include "tests/support/test_support.h"
 

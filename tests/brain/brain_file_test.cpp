@@ -1,4 +1,4 @@
-#include "brain/brain_file.h"
+#include "brain/compiler/brain_file.h"
 
 #include <gtest/gtest.h>
 

@@ -11,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
-#include "brain/brain_compiler.h"
-#include "brain/brain_runtime.h"
-#include "brain/handler_table.h"
-#include "brain/string_pool.h"
+#include "brain/compiler/brain_compiler.h"
+#include "brain/backends/brain_runtime.h"
+#include "brain/library/handler_table.h"
+#include "brain/compiler/string_pool.h"
 #include "world/element_handle.h"
 
 namespace quarn::test {

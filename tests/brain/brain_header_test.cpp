@@ -1,7 +1,7 @@
 // Brain headers: signature, header parameters, descriptions and the editor's operations on an
 // element line; element parameters written into records.
 
-#include "brain/brain_header.h"
+#include "brain/compiler/brain_header.h"
 
 #include "tests/brain/brain_harness.h"
 #include "tests/support/test_support.h"

@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "brain/instruction_table.h"
+#include "brain/compiler/instruction_table.h"
 #include "tests/brain/brain_harness.h"
 
 namespace quarn::test {

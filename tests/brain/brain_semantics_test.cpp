@@ -1,7 +1,7 @@
 // The meaning of every two-operand operation, and every back end held to it for every form
 // of right operand.
 
-#include "brain/brain_semantics.h"
+#include "brain/backends/brain_semantics.h"
 
 #include <climits>
 

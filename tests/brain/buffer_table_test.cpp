@@ -1,6 +1,6 @@
 // The buffer table and the string argument rule.
 
-#include "brain/buffer_table.h"
+#include "brain/library/buffer_table.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Compiling every brain of a project: sharing, failures and their reports, and the run.
 
-#include "brain/compile_all.h"
+#include "brain/compiler/compile_all.h"
 
 #include <random>
 
-#include "app/core/string_state.h"
+#include "core/string_state.h"
 #include "tests/brain/brain_harness.h"
 #include "tests/support/test_support.h"
 

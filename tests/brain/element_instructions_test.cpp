@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "brain/aiming_handlers.h"
-#include "brain/element_state_handlers.h"
-#include "brain/force_handlers.h"
-#include "brain/motion_handlers.h"
-#include "brain/query_handlers.h"
+#include "brain/library/aiming_handlers.h"
+#include "brain/library/element_state_handlers.h"
+#include "brain/library/force_handlers.h"
+#include "brain/library/motion_handlers.h"
+#include "brain/library/query_handlers.h"
 #include "tests/brain/world_brains.h"
 
 namespace quarn::test {

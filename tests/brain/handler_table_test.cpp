@@ -1,4 +1,4 @@
-#include "brain/handler_table.h"
+#include "brain/library/handler_table.h"
 
 #include <gtest/gtest.h>
 

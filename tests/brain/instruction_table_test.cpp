@@ -1,4 +1,4 @@
-#include "brain/instruction_table.h"
+#include "brain/compiler/instruction_table.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "app/core/engine_memory.h"
-#include "app/core/engine_string.h"
-#include "brain/keyword_list.h"
+#include "core/engine_memory.h"
+#include "core/engine_string.h"
+#include "brain/compiler/keyword_list.h"
 
 namespace quarn {
 namespace {

@@ -11,13 +11,13 @@
 #include <string_view>
 #include <vector>
 
-#include "app/core/engine.h"
-#include "brain/brain_compiler.h"
-#include "brain/brain_runtime.h"
-#include "brain/buffer_table.h"
-#include "brain/handler_table.h"
-#include "brain/library_state.h"
-#include "brain/string_pool.h"
+#include "core/engine.h"
+#include "brain/compiler/brain_compiler.h"
+#include "brain/backends/brain_runtime.h"
+#include "brain/library/buffer_table.h"
+#include "brain/library/handler_table.h"
+#include "brain/library/library_state.h"
+#include "brain/compiler/string_pool.h"
 #include "platform/platform_state.h"
 #include "tests/brain/brain_harness.h"
 #include "tests/support/test_support.h"

@@ -1,4 +1,4 @@
-#include "brain/operand_parser.h"
+#include "brain/compiler/operand_parser.h"
 
 #include <gtest/gtest.h>
 

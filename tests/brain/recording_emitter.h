@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "app/core/engine_memory.h"
-#include "brain/emitter.h"
-#include "brain/handler_table.h"
-#include "brain/instruction_table.h"
+#include "core/engine_memory.h"
+#include "brain/backends/emitter.h"
+#include "brain/library/handler_table.h"
+#include "brain/compiler/instruction_table.h"
 
 namespace quarn::test {
 

@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "brain/string_handlers.h"
+#include "brain/library/string_handlers.h"
 #include "tests/brain/library_brains.h"
 
 namespace quarn::test {

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <thread>
 
-#include "app/core/file_ops.h"
-#include "brain/program_handlers.h"
+#include "core/file_ops.h"
+#include "brain/library/program_handlers.h"
 #include "platform/platform_state.h"
 #include "tests/brain/library_brains.h"
 #include "world/world_state.h"

@@ -10,12 +10,12 @@
 #include <string_view>
 #include <vector>
 
-#include "app/core/engine.h"
-#include "app/core/lookup_tables.h"
-#include "brain/brain_compiler.h"
-#include "brain/brain_runtime.h"
-#include "brain/handler_table.h"
-#include "brain/string_pool.h"
+#include "core/engine.h"
+#include "core/lookup_tables.h"
+#include "brain/compiler/brain_compiler.h"
+#include "brain/backends/brain_runtime.h"
+#include "brain/library/handler_table.h"
+#include "brain/compiler/string_pool.h"
 #include "tests/brain/brain_harness.h"
 #include "tests/support/test_support.h"
 #include "world/element_handle.h"

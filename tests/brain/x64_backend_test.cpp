@@ -3,7 +3,7 @@
 // where a brain starts, division by constants, and handler arguments that do not leak from one
 // call into the next (the last two on every back end).
 
-#include "brain/x64_backend.h"
+#include "brain/backends/x64_backend.h"
 
 #include <cinttypes>
 #include <climits>
@@ -11,8 +11,8 @@
 #include <random>
 #include <sstream>
 
-#include "brain/brain_semantics.h"
-#include "brain/instruction_table.h"
+#include "brain/backends/brain_semantics.h"
+#include "brain/compiler/instruction_table.h"
 #include "tests/brain/brain_harness.h"
 
 namespace quarn::test {

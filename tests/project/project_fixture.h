@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/core/engine_memory.h"
-#include "app/core/string_state.h"
+#include "core/engine_memory.h"
+#include "core/string_state.h"
 #include "project/project_state.h"
 #include "tests/support/test_support.h"
 #include "world/element_line.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/core/font_format.h"
+#include "core/font_format.h"
 #include "tools/datagen/byte_buffer.h"
 #include "tools/datagen/mono_face.h"
 

@@ -1,0 +1,374 @@
+#if defined(__x86_64__) && defined(__linux__)
+
+#include "brain/backends/x64_brain_generator.h"
+
+#include "brain/backends/brain_backend.h"
+#include "brain/backends/x64_internal.h"
+
+namespace quarn::x64 {
+
+namespace {
+
+// Signed division by a constant as a multiplication by its "magic number" (Hacker's Delight,
+// 10-1): for |divisor| >= 2, n / divisor = high word of (n * multiplier), corrected by n when the
+// signs of multiplier and divisor differ, shifted right by `shift`, plus 1 when negative.
+struct Magic {
+  int32_t multiplier;
+  int shift;
+};
+
+Magic magicFor(int32_t divisor) {
+  constexpr uint32_t kTwo31 = 0x80000000u;
+  const uint32_t ad = divisor < 0 ? 0u - static_cast<uint32_t>(divisor) : static_cast<uint32_t>(divisor);
+  const uint32_t t = kTwo31 + (static_cast<uint32_t>(divisor) >> 31);
+  const uint32_t anc = t - 1 - t % ad;
+  int p = 31;
+  uint32_t q1 = kTwo31 / anc;
+  uint32_t r1 = kTwo31 - q1 * anc;
+  uint32_t q2 = kTwo31 / ad;
+  uint32_t r2 = kTwo31 - q2 * ad;
+  uint32_t delta = 0;
+  do {
+    ++p;
+    q1 *= 2;
+    r1 *= 2;
+    if (r1 >= anc) {
+      ++q1;
+      r1 -= anc;
+    }
+    q2 *= 2;
+    r2 *= 2;
+    if (r2 >= ad) {
+      ++q2;
+      r2 -= ad;
+    }
+    delta = ad - r2;
+  } while (q1 < delta || (q1 == delta && r1 == 0));
+  uint32_t m = q2 + 1;
+  if (divisor < 0) m = 0u - m;
+  return {static_cast<int32_t>(m), p - 32};
+}
+
+}  // namespace
+
+BrainGenerator::BrainGenerator(uint8_t* buffer, size_t capacity) : CodeGenerator(capacity, buffer) {}
+
+void BrainGenerator::load(const Xbyak::Reg32& r, const Operand& value) {
+  switch (value.kind) {
+    case OperandKind::Constant:
+    case OperandKind::String:
+      if (value.value == 0) {
+        xor_(r, r);
+      } else {
+        mov(r, value.value);
+      }
+      return;
+    case OperandKind::Variable:
+      mov(r, variable(value.value));
+      if (value.negated) neg(r);
+      return;
+    case OperandKind::Temporary:
+      mov(r, temporary(value.value));
+      if (value.negated) neg(r);
+      return;
+    case OperandKind::ElementReference:
+      // 32 bits of handle + distance: wraps like every brain sum.
+      lea(r, ptr[handle_ + value.value]);
+      return;
+  }
+}
+
+bool BrainGenerator::accumulatorHolds(const Operand& value) const {
+  if (value.negated) return false;
+  if (value.kind == OperandKind::Variable) return accVariable_ == value.value;
+  if (value.kind == OperandKind::Temporary) return accTemporary_ == value.value;
+  return false;
+}
+
+void BrainGenerator::loadAccumulator(const Operand& value) {
+  if (accumulatorHolds(value)) return;
+  load(acc_, value);
+  forgetAccumulator();
+  if (value.kind == OperandKind::Variable && !value.negated) accVariable_ = value.value;
+  if (value.kind == OperandKind::Temporary && !value.negated) accTemporary_ = value.value;
+}
+
+void BrainGenerator::loadArgument(int parameter, const Operand& value) {
+  load(*arguments_[static_cast<size_t>(parameter)], value);
+}
+
+void BrainGenerator::callInstruction(int index, uint32_t loadedMask) {
+  for (int p = 0; p < kMaxInstructionParameters; ++p) {
+    if ((loadedMask & (1u << p)) == 0)
+      xor_(*arguments_[static_cast<size_t>(p)], *arguments_[static_cast<size_t>(p)]);
+  }
+  ColdCall cold{&newLabel(), &newLabel(), index};
+  const HandlerId id = instructionHandler(index);
+  if (id >= kInstructionCount) {
+    jmp(*cold.entry, T_NEAR);
+  } else {
+    mov(rdi, engine_);
+    mov(rax, ptr[handlers_ + 8 * static_cast<int>(id)]);
+    test(rax, rax);
+    jz(*cold.entry, T_NEAR);
+    call(rax);
+  }
+  L(*cold.back);
+  forgetAccumulator();
+  coldCalls_.push_back(cold);
+}
+
+void BrainGenerator::divide(const Xbyak::Reg32& divisor, bool keepArgument2) {
+  Xbyak::Label zero, ordinary, done;
+  test(divisor, divisor);
+  jz(zero);
+  cmp(divisor, -1);
+  jne(ordinary);
+  // n / -1 is -n, except for -2147483648, whose negation overflows: that gives 0.
+  neg(acc_);
+  jno(done);
+  L(zero);
+  xor_(acc_, acc_);
+  jmp(done);
+  L(ordinary);
+  if (keepArgument2) mov(scratch2_, edx);
+  cdq();
+  idiv(divisor);
+  if (keepArgument2) mov(edx, scratch2_);
+  L(done);
+}
+
+void BrainGenerator::divideByConstant(int32_t divisor) {
+  switch (divisor) {
+    case 0:
+      xor_(acc_, acc_);
+      return;
+    case 1:
+      return;
+    case -1: {
+      Xbyak::Label done;
+      neg(acc_);
+      jno(done);
+      xor_(acc_, acc_);
+      L(done);
+      return;
+    }
+    default:
+      break;
+  }
+  const Magic m = magicFor(divisor);
+  movsxd(r10, acc_);
+  imul(rax, r10, m.multiplier);
+  sar(rax, 32);
+  if (divisor > 0 && m.multiplier < 0) add(acc_, scratch_);
+  if (divisor < 0 && m.multiplier > 0) sub(acc_, scratch_);
+  if (m.shift > 0) sar(acc_, static_cast<uint8_t>(m.shift));
+  mov(scratch2_, acc_);
+  shr(scratch2_, 31);
+  add(acc_, scratch2_);
+}
+
+void BrainGenerator::compare(BinaryOperator op, bool mirrored) {
+  switch (op) {
+    case BinaryOperator::Equal:
+      sete(al);
+      break;
+    case BinaryOperator::NotEqual:
+      setne(al);
+      break;
+    case BinaryOperator::Less:
+      mirrored ? setg(al) : setl(al);
+      break;
+    case BinaryOperator::Greater:
+      mirrored ? setl(al) : setg(al);
+      break;
+    case BinaryOperator::LessOrEqual:
+      mirrored ? setge(al) : setle(al);
+      break;
+    case BinaryOperator::GreaterOrEqual:
+      mirrored ? setle(al) : setge(al);
+      break;
+    default:
+      break;
+  }
+  movzx(acc_, al);
+}
+
+void BrainGenerator::binaryOperation(BinaryOperator op, const Operand& left, const Operand& right,
+                                     bool keepArgument2) {
+  loadAccumulator(left);
+  forgetAccumulator();
+  const bool comparison = op >= BinaryOperator::Equal && op <= BinaryOperator::GreaterOrEqual;
+
+  if (right.kind == OperandKind::Constant || right.kind == OperandKind::String) {
+    const int32_t n = right.value;
+    switch (op) {
+      case BinaryOperator::Divide:
+        divideByConstant(n);  // a multiplication: edx stays as it is
+        return;
+      case BinaryOperator::Multiply:
+        imul(acc_, acc_, n);
+        return;
+      case BinaryOperator::Subtract:
+        sub(acc_, n);
+        return;
+      case BinaryOperator::Add:
+        add(acc_, n);
+        return;
+      case BinaryOperator::Or:
+        or_(acc_, n);
+        return;
+      case BinaryOperator::And:
+        and_(acc_, n);
+        return;
+      case BinaryOperator::Xor:
+        xor_(acc_, n);
+        return;
+      default:
+        break;
+    }
+    if (comparison) {
+      cmp(acc_, n);
+      compare(op, false);
+    }
+    return;
+  }
+
+  // A variable or a temporary, read where it lies. A unary minus in front of it is folded into
+  // the operation: L - -R is L + R, L < -R is -L > R, and so on.
+  const Xbyak::Address r =
+      right.kind == OperandKind::Variable ? variable(right.value) : temporary(right.value);
+  const bool negated = right.negated;
+  switch (op) {
+    case BinaryOperator::Divide:
+      mov(scratch_, r);
+      if (negated) neg(scratch_);
+      divide(scratch_, keepArgument2);
+      return;
+    case BinaryOperator::Multiply:
+      imul(acc_, r);
+      if (negated) neg(acc_);
+      return;
+    case BinaryOperator::Subtract:
+      negated ? add(acc_, r) : sub(acc_, r);
+      return;
+    case BinaryOperator::Add:
+      negated ? sub(acc_, r) : add(acc_, r);
+      return;
+    case BinaryOperator::Or:
+    case BinaryOperator::And:
+    case BinaryOperator::Xor:
+      if (negated) {
+        mov(scratch_, r);
+        neg(scratch_);
+        if (op == BinaryOperator::Or) or_(acc_, scratch_);
+        if (op == BinaryOperator::And) and_(acc_, scratch_);
+        if (op == BinaryOperator::Xor) xor_(acc_, scratch_);
+      } else {
+        if (op == BinaryOperator::Or) or_(acc_, r);
+        if (op == BinaryOperator::And) and_(acc_, r);
+        if (op == BinaryOperator::Xor) xor_(acc_, r);
+      }
+      return;
+    default:
+      break;
+  }
+  if (comparison) {
+    if (negated) neg(acc_);
+    cmp(acc_, r);
+    compare(op, negated);
+  }
+}
+
+void BrainGenerator::beginIf() {
+  Xbyak::Label& skip = newLabel();
+  test(acc_, acc_);
+  jz(skip, T_NEAR);
+  openIfs_.push_back(&skip);
+}
+
+void BrainGenerator::beginElse() {
+  Xbyak::Label& end = newLabel();
+  jmp(end, T_NEAR);
+  target(*openIfs_.back());
+  openIfs_.back() = &end;
+}
+
+void BrainGenerator::endIf() {
+  target(*openIfs_.back());
+  openIfs_.pop_back();
+}
+
+void BrainGenerator::spendBudget() {
+  // The budget word may be 0 already: the borrow of the subtraction then stops the run.
+  usesBudget_ = true;
+  mov(rax, frameField(kFrameBudget));
+  sub(dword[rax], 1);
+  jb(runaway_, T_NEAR);
+}
+
+void BrainGenerator::gotoLabel(int label, bool backward) {
+  Xbyak::Label& target = labels_[static_cast<size_t>(label)];
+  if (!backward) {
+    jmp(target, T_NEAR);
+    return;
+  }
+  spendBudget();
+  jmp(target);
+  forgetAccumulator();
+}
+
+void BrainGenerator::gosubLabel(int label) {
+  spendBudget();
+  usesDepth_ = true;
+  cmp(frameWord(kFrameDepth), kMaxGosubDepth);
+  jae(tooDeep_, T_NEAR);
+  inc(frameWord(kFrameDepth));
+  // 8 bytes of padding and the return address: the subroutine runs with the same alignment.
+  sub(rsp, 8);
+  call(labels_[static_cast<size_t>(label)]);
+  add(rsp, 8);
+  dec(frameWord(kFrameDepth));
+  forgetAccumulator();
+}
+
+void BrainGenerator::finish() {
+  ret();
+  for (const ColdCall& cold : coldCalls_) {
+    L(*cold.entry);
+    mov(esi, cold.index);
+    call(notAvailable_);
+    jmp(*cold.back, T_NEAR);
+  }
+  if (!coldCalls_.empty()) {
+    L(notAvailable_);
+    sub(rsp, 8);
+    mov(rdi, frameField(kFrameContext));
+    mov(rax, reinterpret_cast<uintptr_t>(&raiseNotAvailableFromBrain));
+    call(rax);
+    add(rsp, 8);
+    ret();
+  }
+  if (usesBudget_ || usesDepth_) {
+    Xbyak::Label stop;
+    if (usesBudget_) {
+      L(runaway_);
+      mov(rax, frameField(kFrameBudget));
+      mov(dword[rax], 0);
+      mov(frameWord(kFrameStatus), static_cast<int>(BrainRunStatus::Runaway));
+      jmp(stop);
+    }
+    if (usesDepth_) {
+      L(tooDeep_);
+      mov(frameWord(kFrameStatus), static_cast<int>(BrainRunStatus::TooDeep));
+    }
+    // Back to the trampoline from any depth of subroutines.
+    L(stop);
+    mov(rsp, frameField(kFrameStackAtEntry));
+    ret();
+  }
+}
+
+}  // namespace quarn::x64
+
+#endif

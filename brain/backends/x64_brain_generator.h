@@ -1,0 +1,120 @@
+#pragma once
+// Machine code for one brain, operation by operation (internal to the native back end).
+//
+// The generator writes into a buffer; the back end copies a finished brain into the code area.
+// The code is position independent (jumps inside a brain are relative, handlers and helpers
+// are reached through registers), so it runs wherever it lands. Operands arrive checked: the
+// back end refuses what would leave a record, the temporary slots or a table before asking
+// for code. A full buffer throws Xbyak::Error (ERR_CODE_IS_TOO_BIG).
+
+#include <xbyak/xbyak.h>
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "brain/compiler/brain_compiler.h"
+#include "brain/backends/emitter.h"
+#include "brain/compiler/instruction_table.h"
+
+namespace quarn::x64 {
+
+class BrainGenerator final : public Xbyak::CodeGenerator {
+ public:
+  BrainGenerator(uint8_t* buffer, size_t capacity);
+
+  // `parameter` 0..4 into its System V register.
+  void loadArgument(int parameter, const Operand& value);
+  // Calls the handler of instruction `index`. Parameters not in `loadedMask` (bit p for
+  // parameter p) are passed as 0.
+  void callInstruction(int index, uint32_t loadedMask);
+  void loadAccumulator(const Operand& value);
+  void negateAccumulator() {
+    neg(acc_);
+    forgetAccumulator();
+  }
+  // `keepArgument2` when edx holds a loaded argument that a division must not lose.
+  void binaryOperation(BinaryOperator op, const Operand& left, const Operand& right, bool keepArgument2);
+  void storeTemporary(int slot) {
+    mov(temporary(slot), acc_);
+    accTemporary_ = slot;
+  }
+  void assignVariable(int32_t offset) {
+    mov(variable(offset), acc_);
+    accVariable_ = offset;
+  }
+
+  void beginIf();
+  void beginElse();  // only with an open if
+  void endIf();      // only with an open if
+  int openIfs() const { return static_cast<int>(openIfs_.size()); }
+
+  void defineLabel(int label) { target(labels_[static_cast<size_t>(label)]); }
+  // `backward` when the label is defined already: such a jump may repeat code, so it spends
+  // one unit of the run's budget.
+  void gotoLabel(int label, bool backward);
+  void gosubLabel(int label);
+  void returnFromBrain() { ret(); }
+  // The closing return, then the rarely taken paths. The last byte of every brain is a ret.
+  void finish();
+
+ private:
+  struct ColdCall {
+    Xbyak::Label* entry;
+    Xbyak::Label* back;
+    int index;
+  };
+
+  Xbyak::Label& newLabel() { return blockLabels_.emplace_back(); }
+  Xbyak::Address variable(int32_t offset) { return dword[memoryBase_ + handle_ + offset]; }
+  Xbyak::Address temporary(int slot) { return dword[temporaries_ + 4 * slot]; }
+  Xbyak::Address frameField(int32_t offset) { return ptr[frame_ + offset]; }
+  Xbyak::Address frameWord(int32_t offset) { return dword[frame_ + offset]; }
+
+  void load(const Xbyak::Reg32& r, const Operand& value);
+  // Within straight-line code the accumulator may still hold a variable or temporary it was
+  // just stored to (a statement often starts by reading what the one before wrote); loading
+  // it again is skipped. Anything that changes eax, and every place a jump may land, forgets.
+  bool accumulatorHolds(const Operand& value) const;
+  void forgetAccumulator() {
+    accVariable_ = -1;
+    accTemporary_ = -1;
+  }
+  // Binds a label that jumps may reach.
+  void target(Xbyak::Label& label) {
+    L(label);
+    forgetAccumulator();
+  }
+  // eax = eax / divisor with the results brains define for 0 and -2147483648 / -1.
+  void divide(const Xbyak::Reg32& divisor, bool keepArgument2);
+  void divideByConstant(int32_t divisor);
+  void compare(BinaryOperator op, bool mirrored);
+  void spendBudget();
+
+  // Register roles (see x64_internal.h).
+  const Xbyak::Reg32& acc_ = eax;
+  const Xbyak::Reg64& handle_ = rbx;
+  const Xbyak::Reg64& memoryBase_ = r15;
+  const Xbyak::Reg64& temporaries_ = r13;
+  const Xbyak::Reg64& handlers_ = r14;
+  const Xbyak::Reg64& engine_ = r12;
+  const Xbyak::Reg64& frame_ = rbp;
+  const Xbyak::Reg32& scratch_ = r10d;
+  const Xbyak::Reg32& scratch2_ = r11d;
+  const std::array<const Xbyak::Reg32*, kMaxInstructionParameters> arguments_{&esi, &edx, &ecx, &r8d, &r9d};
+
+  std::array<Xbyak::Label, kMaxLabels> labels_;
+  std::deque<Xbyak::Label> blockLabels_;  // if/else targets and cold paths; a deque keeps them in place
+  std::vector<Xbyak::Label*> openIfs_;
+  std::vector<ColdCall> coldCalls_;
+  Xbyak::Label notAvailable_;
+  Xbyak::Label runaway_;
+  Xbyak::Label tooDeep_;
+  int32_t accVariable_ = -1;  // the variable (byte offset) eax holds, or -1
+  int accTemporary_ = -1;     // the temporary slot eax holds, or -1
+  bool usesBudget_ = false;
+  bool usesDepth_ = false;
+};
+
+}  // namespace quarn::x64

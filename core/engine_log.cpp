@@ -1,0 +1,27 @@
+#include "core/engine_log.h"
+
+#include <cstdio>
+
+namespace quarn {
+
+void EngineLog::warn(std::string_view text) { write("warning", text); }
+
+void EngineLog::shown(std::string_view text) {
+  shown_.emplace_back(text);
+  write("message", text);
+}
+
+void EngineLog::write(std::string_view kind, std::string_view text) {
+  // One line per entry: line breaks inside a message would split it for readers of the log.
+  std::string line(text);
+  for (char& c : line)
+    if (c == '\n' || c == '\r') c = ' ';
+  if (echo_) std::fprintf(stderr, "quarn %.*s: %s\n", static_cast<int>(kind.size()), kind.data(), line.c_str());
+  if (logFile_.empty()) return;
+  if (std::FILE* f = std::fopen(logFile_.c_str(), "ab")) {
+    std::fprintf(f, "%s\n", line.c_str());
+    std::fclose(f);
+  }
+}
+
+}  // namespace quarn

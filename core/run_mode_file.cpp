@@ -1,0 +1,36 @@
+#include "core/run_mode_file.h"
+
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "core/crlf_lines.h"
+#include "core/text_library.h"
+
+namespace quarn {
+
+RunModeFile readRunModeFile(const std::string& path, StringState& strings) {
+  RunModeFile file;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return file;
+  file.present = true;
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::string> lines = splitCrlfLines(bytes);
+
+  EngineString& line = strings.stack.take();
+  auto numberOnLine = [&](size_t index, int32_t missing) {
+    if (index >= lines.size()) return missing;
+    assign(line, lines[index]);
+    return value(strings, line);
+  };
+  if (!lines.empty()) {
+    assign(line, lines[0]);  // cut at the capacity like every engine string
+    file.projectPath = line.str();
+  }
+  file.runMode = numberOnLine(1, 0);
+  for (size_t n = 0; n < file.numbers.size(); ++n) file.numbers[n] = numberOnLine(n + 2, -1);
+  strings.stack.release(line);
+  return file;
+}
+
+}  // namespace quarn
