@@ -156,3 +156,31 @@ TEST(GameFolder, EndsWithTheEndScreenWhenNotAskedToLeave) {
 
 }  // namespace
 }  // namespace quarn
+
+namespace quarn {
+namespace {
+
+// The program started as a box process (a message box on a desktop) must end by itself when
+// it cannot read its request or cannot show the box, so that the program falls back to
+// showing the box itself instead of waiting for a box that never appears.
+TEST(MessageBoxProcess, EndsWithAFailureWhenItCannotShowTheBox) {
+  test::ScratchDir dir;
+  test::copyStudio(dir.path());
+  const char* requests[] = {
+      "not a request",
+      // A whole request: no caption, the text "a", one button "X", no icon, default 0, no bars.
+      "quarn-box 1\n0:1:a1:11:X1:01:01:0",
+  };
+  for (const char* request : requests) {
+    SCOPED_TRACE(request);
+    test::writeFile(dir / "request", request);
+    test::ProcessResult r =
+        test::runProgram("/bin/sh", dir.path(), {"-c", "exec ./quarn --message-box < request"},
+                         {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}}, 20, true);
+    ASSERT_FALSE(r.timedOut);
+    EXPECT_EQ(r.exitCode, 1);
+  }
+}
+
+}  // namespace
+}  // namespace quarn
