@@ -83,6 +83,7 @@ TEST_F(Leaving, EachLeaveSignalEndsARunningDemoNormallyWithinASecond) {
     fs::remove(logFile);
     fs::remove(dumpFile);
     fs::remove(dir / "temp/wasok.dat");
+    test::writeFile(dir / "temp.tmp", "a scratch copy left by an earlier run");
     test::RunningProgram program(dir / "quarn", dir.path(), {}, env(), true);
     ASSERT_TRUE(program.started());
     ASSERT_TRUE(logShows(kRunStarted)) << log();
@@ -96,7 +97,7 @@ TEST_F(Leaving, EachLeaveSignalEndsARunningDemoNormallyWithinASecond) {
     EXPECT_LT(took, kLeaveWithinMs);
     expectNormalEnd();
     EXPECT_NE(log().find(std::string("Asked to leave by ") + c.name), std::string::npos) << log();
-    // The shutdown ran: the lock was let go, so the next copy starts at once.
+    // The shutdown ran: it takes the program's scratch copy away.
     EXPECT_FALSE(fs::exists(dir / "temp.tmp"));
   }
 }
