@@ -15,6 +15,7 @@
 #include "platform/leave_request.h"
 #include "platform/panel_image.h"
 #include "platform/platform_state.h"
+#include "platform/run_control.h"
 
 namespace quarn {
 
@@ -127,6 +128,9 @@ void warnAboutAutomation(Engine& engine) {
 }
 
 void shutDown(Engine& engine) {
+  // A request to leave that came outside a run (during start-up, in an editor screen) is
+  // logged here, so that the log always says why the program ended.
+  leaveRequestedInRun(engine);
   // The program's scratch copies (unscrambled game files, the visual editor's working copy):
   // nothing of the user's lives under these names, and a run that was asked to leave may not
   // have got as far as deleting them.

@@ -140,6 +140,29 @@ TEST_F(Leaving, ASignalEndsAProgramWhoseMessageBoxWaits) {
       << log();
 }
 
+TEST_F(Leaving, ASecondCopyWaitingForTheFirstToEndLeavesAtOnce) {
+  // The first copy holds the folder, its box waiting; the second waits its turn to start.
+  fs::create_directories(dir / "projects");
+  test::writeFile(dir / "projects/broken.prj", kBrokenBrainProject);
+  useProject("./projects/broken.prj");
+  test::RunningProgram first(dir / "quarn", dir.path(), {}, env({{"QUARN_BOX_WAIT", "1"}}), true);
+  ASSERT_TRUE(logShows("dialog waits for an answer that automation does not give")) << log();
+  fs::path secondLog = dir / "second.log";
+  test::RunningProgram second(dir / "quarn", dir.path(), {}, {{"QUARN_LOG", secondLog.string()}}, true);
+  std::this_thread::sleep_for(kWhileRunning);
+  second.signal(SIGTERM);
+  Clock::time_point sent = Clock::now();
+  test::ProcessResult r = second.wait(10000);
+  auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent).count();
+  ASSERT_FALSE(r.timedOut);
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_LT(took, kLeaveWithinMs);  // rather than after its five seconds of looking
+  EXPECT_NE(test::readFile(secondLog).find("Asked to leave by SIGTERM"), std::string::npos)
+      << test::readFile(secondLog);
+  first.signal(SIGTERM);
+  EXPECT_EQ(first.wait(10000).exitCode, 0);
+}
+
 TEST(GameFolder, EndsWithTheEndScreenWhenNotAskedToLeave) {
   test::ScratchDir dir;
   test::copyStudio(dir.path());
