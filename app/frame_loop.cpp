@@ -14,7 +14,10 @@ FrameLoopCounts runFrameLoop(RunState& run, PacingClock& clock, FrameLoopWork& w
     run.passes = counts.passes;
     uint8_t scanCode = work.step(counts.passes);
     bool limitReached = options.passLimit >= 0 && counts.passes >= options.passLimit;
-    if (run.exitRequest != kExitNone || scanCode == kEscape || limitReached) break;
+    // Asked first: leaving may set the exit request (a game leaves as after exit -3, whatever
+    // a brain asked for in the same pass).
+    bool leaving = work.leaving();
+    if (leaving || run.exitRequest != kExitNone || scanCode == kEscape || limitReached) break;
     if (options.fast) {
       work.draw();
       ++counts.drawn;
@@ -25,8 +28,11 @@ FrameLoopCounts runFrameLoop(RunState& run, PacingClock& clock, FrameLoopWork& w
       continue;
     }
     for (uint32_t now = clock.now(); !tickLater(now, run.nextDeadline); now = clock.now()) {
-      if (run.nextDeadline - now > kSpinTicks) clock.yield();
+      if (run.nextDeadline - now <= kSpinTicks) continue;
+      if ((leaving = work.leaving())) break;
+      clock.yield();
     }
+    if (leaving) break;
     run.nextDeadline += run.framePeriod;
     work.draw();
     ++counts.drawn;

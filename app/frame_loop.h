@@ -28,6 +28,9 @@ class FrameLoopWork {
   // scan code the pass read from the KeyQueue (0 for none).
   virtual uint8_t step(int32_t pass) = 0;
   virtual void draw() = 0;
+  // Whether the program has been asked to leave; read after every step and while waiting for
+  // a deadline, so that even a slow frame rate gives way at once.
+  virtual bool leaving() { return false; }
 };
 
 struct FrameLoopOptions {
@@ -43,9 +46,10 @@ struct FrameLoopCounts {
 // While more than this remains before a deadline the loop yields; then it spins.
 inline constexpr uint32_t kSpinTicks = 9;  // 2 ms
 
-// Runs passes until the exit request is set, a pass reads Esc (scan code 1) or the pass limit
-// is reached. Reads the frame period and the next deadline from `run` on every pass, since the
-// work of a pass may change them; keeps run.passes up to date.
+// Runs passes until the exit request is set, a pass reads Esc (scan code 1), the pass limit
+// is reached or the work is leaving (the pass that finds it is not drawn). Reads the frame
+// period and the next deadline from `run` on every pass, since the work of a pass may change
+// them; keeps run.passes up to date.
 FrameLoopCounts runFrameLoop(RunState& run, PacingClock& clock, FrameLoopWork& work,
                              const FrameLoopOptions& options);
 

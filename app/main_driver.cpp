@@ -6,18 +6,18 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
-#include "core/engine.h"
-#include "core/run_mode_file.h"
 #include "app/project_tasks.h"
 #include "app/run_tasks.h"
-#include "project/project_session.h"
+#include "core/engine.h"
+#include "core/run_mode_file.h"
+#include "core/staged_file.h"
 #include "editor/editor_messages.h"
 #include "platform/input_waits.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 #include "platform/platform_state.h"
+#include "project/project_session.h"
 
 namespace quarn {
 
@@ -90,12 +90,11 @@ void testRun(Engine& engine) {
     saveRecordedTrack(engine);
   }
   // The editor shell reads this file as proof that the run ended normally, so a missing temp
-  // folder is made rather than letting the proof fail to appear.
+  // folder is made rather than letting the proof fail to appear. Staged, so that a program
+  // killed while writing it leaves no proof rather than a broken one.
   std::error_code ec;
   std::filesystem::create_directories(temp, ec);
-  std::ofstream out(wasOk, std::ios::binary | std::ios::trunc);
-  out << "wasok\r\n";
-  if (!out) engine.log.warn("Couldn't write " + wasOk);
+  if (!replaceFile(wasOk, "wasok\r\n")) engine.log.warn("Couldn't write " + wasOk);
 }
 
 void runMainDriver(Engine& engine) {

@@ -28,7 +28,6 @@ constexpr int32_t kGlobalIndexMask = 2047;
 constexpr uint32_t kLowStringMemory = 80000;
 constexpr int kPreRollSteps = 4;
 
-
 // temp/globvars.dat: one decimal number per line, read into the globals over the range of the
 // last globals_save or globals_load, each index taken modulo 2048. The file ending first ends
 // the read.
@@ -70,6 +69,7 @@ class RunLoopWork : public FrameLoopWork {
     return platform.input.currentScanCode;
   }
   void draw() override { world_.drawFrame(engine_); }
+  bool leaving() override { return leaveRequestedInRun(engine_); }
 
  private:
   Engine& engine_;

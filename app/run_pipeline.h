@@ -45,9 +45,11 @@ class TickPacingClock : public PacingClock {
 };
 
 // Runs the project already in memory until a brain asks to leave, Esc is read, a runtime
-// error stops it or QUARN_STEPS passes are done. engine.run.exitRequest then tells how it
-// ended. Whatever ended it, the settings, the collision channel table and the fonts are as
-// they were before. The caller shows what follows the run and then writes the dump.
+// error stops it, QUARN_STEPS passes are done or the program is asked to leave (a signal or
+// the close box; see leaveRequestedInRun for the exit request it leaves with).
+// engine.run.exitRequest then tells how it ended. Whatever ended it, the settings, the
+// collision channel table and the fonts are as they were before. The caller shows what
+// follows the run and then writes the dump.
 void runProject(Engine& engine, RunWorld& world, PacingClock& clock);
 
 // After a test run: the editor message box for an exit request that asks for somewhere to go

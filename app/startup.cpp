@@ -4,15 +4,18 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "app/main_driver.h"
 #include "core/engine.h"
 #include "core/lookup_tables.h"
 #include "core/run_mode_file.h"
-#include "app/main_driver.h"
+#include "platform/leave_request.h"
 #include "platform/panel_image.h"
 #include "platform/platform_state.h"
+#include "platform/run_control.h"
 
 namespace quarn {
 
@@ -125,6 +128,14 @@ void warnAboutAutomation(Engine& engine) {
 }
 
 void shutDown(Engine& engine) {
+  // A request to leave that came outside a run (during start-up, in an editor screen) is
+  // logged here, so that the log always says why the program ended.
+  leaveRequestedInRun(engine);
+  // The program's scratch copies (unscrambled game files, the visual editor's working copy):
+  // nothing of the user's lives under these names, and a run that was asked to leave may not
+  // have got as far as deleting them.
+  std::remove(engine.paths.tempFilePath->str().c_str());
+  std::remove((engine.paths.dataDirectory->str() + "temp.tmp").c_str());
   PlatformState& platform = *engine.platform;
   platform.script.reset();
   platform.joysticks.close();
@@ -137,6 +148,9 @@ void shutDown(Engine& engine) {
 }  // namespace
 
 int runProgram(int argc, char** argv) {
+  // First, so that a signal at any later moment asks the program to leave rather than
+  // killing it half-way through a task, and before SDL would put its own handlers in.
+  installLeaveHandlers();
   AutomationSettings automation = readAutomationSettings();
   LaunchParameters launch = parseCommandLine(joinArguments(argc, argv));
   // The engine constructor starts the clock, allocates the arenas and takes the strings.

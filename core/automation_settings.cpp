@@ -24,6 +24,7 @@ AutomationSettings readAutomationSettings() {
   s.scriptFile = env("QUARN_SCRIPT");
   s.dumpFile = env("QUARN_DUMP");
   s.logFile = env("QUARN_LOG");
+  s.boxesWait = env("QUARN_BOX_WAIT") == "1";
   std::string driver = env("SDL_VIDEODRIVER");
   s.headless = driver == "offscreen" || driver == "dummy";
   return s;

@@ -47,6 +47,7 @@ struct RunState {
   bool inProgress = false;  // from the start of the run pipeline to its end
   bool firstFrame = false;  // only while the first frame of a run is drawn
   int32_t passes = 0;       // frame-loop passes of the current (or the last) run
+  bool leaveNoted = false;  // the request to leave the program has been logged
 
   // The debug line at the bottom of the screen, asked for by a brain.
   bool debugRequested = false;

@@ -20,7 +20,7 @@ std::string trimmed(const std::string& s) {
 int editorMessageBox(Engine& engine, const std::string& text, const std::string& button1,
                      const std::string& button2) {
   if (button1.empty() && button2.empty()) {
-    if (!text.empty()) engine.log.shown(text);
+    engine.platform->dialogs.showNotice(text);
     return 0;
   }
   DialogRequest request;

@@ -208,6 +208,11 @@ bool readCommand(LineReader& r, std::string_view line, const std::vector<std::st
       return r.fail("answer needs a button number from 1");
     return true;
   }
+  if (same(verb, "close")) {
+    c.verb = ScriptVerb::Close;
+    if (!argCount(0)) return r.fail("close takes nothing after it");
+    return true;
+  }
   return r.fail("unknown command '" + std::string(verb) + "'");
 }
 
@@ -544,6 +549,15 @@ void ScriptPlayer::perform(Engine& engine, const ScriptCommand& c) {
     case ScriptVerb::Text:
       platform.scriptedTexts.push_back(c.text);
       break;
+    case ScriptVerb::Close: {
+      // What the window manager sends when the window's close box is clicked.
+      SDL_Event e{};
+      e.type = SDL_WINDOWEVENT;
+      e.window.event = SDL_WINDOWEVENT_CLOSE;
+      e.window.windowID = windowId(engine);
+      push(e);
+      break;
+    }
   }
 }
 

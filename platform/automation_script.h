@@ -34,6 +34,7 @@ enum class ScriptVerb {
   Shot,
   Answer,
   Text,
+  Close,
 };
 
 struct ScriptCommand {

@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/box_process.h"
+#include "platform/leave_request.h"
 #include "platform/main_window.h"
+#include "platform/window_input.h"
 
 namespace quarn {
 
@@ -25,11 +28,20 @@ Uint32 iconFlag(DialogIcon icon) {
   return 0;
 }
 
+constexpr Uint32 kWaitSliceMs = 5;
+
 }  // namespace
 
 int Dialogs::show(const DialogRequest& request) {
-  log_.shown(request.caption.empty() ? request.text : request.caption + ": " + request.text);
+  std::string logged = request.caption.empty() ? request.text : request.caption + ": " + request.text;
+  // Nobody is there to answer a box that would only hold the program on its way out.
+  if (leaveRequested()) {
+    log_.warn("dialog not shown, the program is leaving: " + logged);
+    return -1;
+  }
+  log_.shown(logged);
   if (automation_.active()) {
+    if (scriptedAnswers_.empty() && automation_.boxesWait) return waitUntilLeaving();
     int answer = request.defaultButton;
     if (!scriptedAnswers_.empty()) {
       answer = scriptedAnswers_.front();
@@ -38,6 +50,26 @@ int Dialogs::show(const DialogRequest& request) {
     log_.warn("dialog answered by automation with button " + std::to_string(answer + 1));
     return answer;
   }
+  if (boxCommand_.empty()) boxCommand_ = messageBoxCommand();
+  BoxResult box = showBoxInProcess(boxCommand_, request);
+  if (box.outcome == BoxOutcome::Answered) return box.answer;
+  if (box.outcome == BoxOutcome::GaveWay) {
+    log_.warn("dialog closed without an answer: the program is leaving");
+    return -1;
+  }
+  // Without a box process the box can still be shown here; it then holds the program until
+  // it is answered.
+  log_.warn("message box shown in the program itself: " + box.error);
+  int answer = -1;
+  std::string error;
+  if (!showSdlMessageBox(request, window_, answer, error)) {
+    log_.warn("message box could not be shown: " + error);
+    return request.defaultButton;
+  }
+  return answer;
+}
+
+bool showSdlMessageBox(const DialogRequest& request, SDL_Window* parent, int& answer, std::string& error) {
   std::vector<SDL_MessageBoxButtonData> buttons;
   for (size_t i = 0; i < request.buttons.size(); ++i) {
     Uint32 flags = static_cast<int>(i) == request.defaultButton ? SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT : 0;
@@ -47,17 +79,34 @@ int Dialogs::show(const DialogRequest& request) {
   if (request.barBreaksLines) std::replace(shownText.begin(), shownText.end(), '|', '\n');
   SDL_MessageBoxData data{};
   data.flags = iconFlag(request.icon);
-  data.window = window_;
+  data.window = parent;
   data.title = request.caption.c_str();
   data.message = shownText.c_str();
   data.numbuttons = static_cast<int>(buttons.size());
   data.buttons = buttons.data();
-  int answer = -1;
+  answer = -1;
   if (SDL_ShowMessageBox(&data, &answer) != 0) {
-    log_.warn(std::string("message box could not be shown: ") + SDL_GetError());
-    return request.defaultButton;
+    error = SDL_GetError();
+    return false;
   }
-  return answer;
+  return true;
+}
+
+int Dialogs::waitUntilLeaving() {
+  log_.warn("dialog waits for an answer that automation does not give");
+  while (!leaveRequested()) {
+    takeLeaveEvents();
+    SDL_Delay(kWaitSliceMs);
+  }
+  log_.warn("dialog closed without an answer: the program is leaving");
+  return -1;
+}
+
+bool Dialogs::showNotice(const std::string& text) {
+  if (text == notice_) return false;
+  notice_ = text;
+  if (!text.empty()) log_.shown(text);
+  return true;
 }
 
 void valueBox(Dialogs& dialogs, double number, const std::string& text, const std::string* extra) {

@@ -32,8 +32,18 @@ class Dialogs {
 
   // Shows the box and answers the index of the button chosen, or -1 when it was closed
   // without one. Under automation the box is only logged and answers a scripted answer when
-  // one is queued, else its default button.
+  // one is queued, else its default button (or, with QUARN_BOX_WAIT, it waits as a shown box
+  // would). A box gives way to a request to leave the program: it answers -1, and once the
+  // program is leaving no box is shown at all.
   int show(const DialogRequest& request);
+
+  // A progress notice, which stays up until another replaces it; an empty text takes it down.
+  // Putting up the notice that is already up does nothing: false then.
+  bool showNotice(const std::string& text);
+
+  // The command that shows a box in a process of its own (platform/box_process.h); this
+  // program itself unless a test sets another.
+  void setBoxCommand(std::vector<std::string> command) { boxCommand_ = std::move(command); }
 
   // Answers queued by the automation script, used in order by the next boxes.
   void queueAnswer(int answer) { scriptedAnswers_.push_back(answer); }
@@ -41,11 +51,19 @@ class Dialogs {
   SDL_Window* parentWindow() const { return window_; }
 
  private:
+  int waitUntilLeaving();
+
   const AutomationSettings& automation_;
   EngineLog& log_;
   SDL_Window* window_ = nullptr;
   std::deque<int> scriptedAnswers_;
+  std::string notice_;  // the progress notice up now, "" for none
+  std::vector<std::string> boxCommand_;
 };
+
+// Shows the box with SDL_ShowMessageBox, over `parent` when given; holds the caller until the
+// box is answered. False with `error` set when no box could be shown.
+bool showSdlMessageBox(const DialogRequest& request, SDL_Window* parent, int& answer, std::string& error);
 
 // The numeric warning box: "Value: %g\n" with the number, the text, and, when given and not
 // empty, "\n" and at most the first 1023 characters of `extra`. Empty caption.

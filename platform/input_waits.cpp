@@ -4,6 +4,7 @@
 
 #include "core/engine.h"
 #include "platform/keyboard.h"
+#include "platform/leave_request.h"
 #include "platform/platform_state.h"
 
 namespace quarn {
@@ -14,6 +15,8 @@ enum class Waiting { ForRelease, ForInput };
 
 // One more round of a wait that the input so far cannot end; false when the wait should end.
 bool keepWaiting(Engine& engine, Waiting what) {
+  // A program asked to leave waits for nobody.
+  if (leaveRequested()) return false;
   PlatformState& platform = *engine.platform;
   if (ScriptPlayer* script = platform.script.get()) {
     if (script->deliverNext(engine)) return true;
@@ -47,6 +50,7 @@ void waitKeysReleased(Engine& engine) {
       pollMouse(engine);
     }
     input.keys.clear();
+    if (leaveRequested()) break;
   }
 }
 

@@ -4,6 +4,8 @@
 // Under automation nobody may be at the keyboard, so a wait never hangs: a wait that the input
 // so far cannot end takes the script's next line early; with no line left, a wait for release
 // lets go of what the script holds, and a wait for new input ends (and says so in the log).
+//
+// Every wait ends as soon as the program is asked to leave (platform/leave_request.h).
 
 namespace quarn {
 

@@ -5,6 +5,8 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include "platform/leave_request.h"
+
 namespace quarn {
 
 InstanceLock::InstanceLock(const std::string& path, int looks, int intervalMs) {
@@ -16,7 +18,9 @@ InstanceLock::InstanceLock(const std::string& path, int looks, int intervalMs) {
       state_ = State::Held;
       return;
     }
-    if (look < looks) SDL_Delay(static_cast<Uint32>(intervalMs));
+    // A program asked to leave does not wait its turn to start.
+    if (look == looks || leaveRequested()) break;
+    SDL_Delay(static_cast<Uint32>(intervalMs));
   }
   ::close(fd);
   state_ = State::Busy;

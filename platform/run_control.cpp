@@ -7,6 +7,7 @@
 
 #include "core/engine.h"
 #include "platform/input_waits.h"
+#include "platform/leave_request.h"
 #include "platform/platform_state.h"
 
 namespace quarn {
@@ -16,6 +17,7 @@ namespace {
 constexpr int32_t kMinFrameRate = 15;
 constexpr int32_t kMaxFrameRate = 250;
 constexpr uint32_t kPauseMs = 500;
+constexpr uint32_t kPauseSliceMs = 10;  // how soon a pause notices a request to leave
 constexpr int32_t kDebugBarTop = 470;
 constexpr uint8_t kDebugBarColour = 1;
 constexpr uint8_t kDebugTextColour = 255;
@@ -26,6 +28,16 @@ void setMaxFrameRate(RunState& run, int32_t rate) {
   if (rate < kMinFrameRate || rate > kMaxFrameRate) return;
   run.frameRate = rate;
   run.framePeriod = kTicksPerSecond / static_cast<uint32_t>(rate);
+}
+
+bool leaveRequestedInRun(Engine& engine) {
+  if (!leaveRequested()) return false;
+  if (!engine.run.leaveNoted) {
+    engine.run.leaveNoted = true;
+    engine.log.warn(std::string("Asked to leave by ") + leaveReason() + "; the program ends");
+  }
+  if (engine.standAlone) engine.run.exitRequest = kExitToSystem;
+  return true;
 }
 
 void restartPacing(Engine& engine) { engine.run.nextDeadline = engine.clock.now() + engine.run.framePeriod; }
@@ -77,7 +89,10 @@ int32_t pauseRun(Engine& engine) {
   else
     noteMissing(engine, "Drawing the frame outside a run");
   noteMissing(engine, "Silencing the sound while a box is shown");
-  if (!engine.automation.fast) SDL_Delay(kPauseMs);
+  if (!engine.automation.fast) {
+    for (uint32_t waited = 0; waited < kPauseMs && !leaveRequested(); waited += kPauseSliceMs)
+      SDL_Delay(kPauseSliceMs);
+  }
   waitAnyInput(engine);
   restartPacing(engine);
   return 0;

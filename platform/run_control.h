@@ -19,6 +19,12 @@ void setMaxFrameRate(RunState& run, int32_t rate);
 // pause) is not caught up.
 void restartPacing(Engine& engine);
 
+// Whether the program has been asked to leave (platform/leave_request.h), and what that means
+// for the run in progress: in a finished game the exit request becomes -3, so the game leaves
+// without its end screen as a brain's exit -3 does; in an editor task the run ends as Esc ends
+// it, with the exit request it has, and the task finishes normally. Logs the request once.
+bool leaveRequestedInRun(Engine& engine);
+
 // Shows a brain's runtime error: the screen goes black, a system box with the caption
 // "Runtime Error" shows the text, and the run is stopped (exit request RunStopped).
 void runtimeErrorBox(Engine& engine, const std::string& text);

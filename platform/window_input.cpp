@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include "platform/leave_request.h"
 #include "platform/scancode_map.h"
 
 namespace quarn {
@@ -161,9 +162,28 @@ void handleWindowEvent(WindowInput& input, const SDL_Event& event, bool characte
         input.reactivated = true;
       break;
     default:
-      // Closing the window is ignored: the program ends through its own controls (Esc, exit).
       break;
   }
+  // The close box and a quit event are not input, but they arrive with it.
+  noteLeaveEvent(event);
+}
+
+bool noteLeaveEvent(const SDL_Event& event) {
+  if (event.type == SDL_QUIT) {
+    requestLeave("a quit event");
+    return true;
+  }
+  if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) {
+    requestLeave("the window's close box");
+    return true;
+  }
+  return false;
+}
+
+void takeLeaveEvents() {
+  SDL_PumpEvents();
+  // Everything else stays queued for the next input poll.
+  SDL_FilterEvents([](void*, SDL_Event* event) -> int { return noteLeaveEvent(*event) ? 0 : 1; }, nullptr);
 }
 
 void pumpWindowEvents(WindowInput& input) {

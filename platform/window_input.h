@@ -71,4 +71,12 @@ void handleWindowEvent(WindowInput& input, const SDL_Event& event, bool characte
 // Pumps SDL's queue and applies every waiting event.
 void pumpWindowEvents(WindowInput& input);
 
+// The window's close box and a quit event ask the program to leave (platform/leave_request.h):
+// true when `event` is one of them, after asking.
+bool noteLeaveEvent(const SDL_Event& event);
+
+// For waits that do not poll input (a message box): pumps SDL's queue and takes only the
+// events that ask to leave off it, leaving the input for the next poll.
+void takeLeaveEvents();
+
 }  // namespace quarn

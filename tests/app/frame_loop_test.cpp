@@ -34,6 +34,7 @@ struct ScriptedWork : FrameLoopWork {
   uint32_t stepTicks = 0;
   uint32_t drawTicks = 0;
   std::function<uint8_t(int32_t)> onStep;
+  std::function<bool()> onLeaving;
   std::vector<int32_t> drawnPasses;
   std::vector<uint32_t> deadlineAtStep;  // the deadline each step was due at
   int32_t lastPass = 0;
@@ -49,6 +50,7 @@ struct ScriptedWork : FrameLoopWork {
     drawnPasses.push_back(lastPass);
     clock.t += drawTicks;
   }
+  bool leaving() override { return onLeaving && onLeaving(); }
 };
 
 struct FrameLoop : ::testing::Test {
@@ -102,6 +104,31 @@ TEST_F(FrameLoop, AnExitRequestEndsThePassThatSetsItUndrawn) {
   EXPECT_EQ(c.passes, 3);
   EXPECT_EQ(work.drawnPasses, (std::vector<int32_t>{1, 2}));
   EXPECT_EQ(run.passes, 3);
+}
+
+TEST_F(FrameLoop, ARequestToLeaveEndsTheLoopWithoutWaitingForTheDeadline) {
+  // At 15 steps a second a deadline is 300 ticks away; the request comes 40 ticks into the
+  // wait after pass 3, and the loop ends there rather than at the deadline, undrawn.
+  run.framePeriod = 300;
+  run.nextDeadline = 300;
+  uint32_t askedAt = 0;
+  work.onStep = [&](int32_t pass) {
+    if (pass == 3) askedAt = clock.t + 40;
+    return uint8_t{0};
+  };
+  work.onLeaving = [&] { return askedAt != 0 && clock.t >= askedAt; };
+  FrameLoopCounts c = runFrameLoop(run, clock, work, {});
+  EXPECT_EQ(c.passes, 3);
+  EXPECT_EQ(work.drawnPasses, (std::vector<int32_t>{1, 2}));
+  EXPECT_LT(clock.t, askedAt + 10);  // noticed within a yield or two
+  EXPECT_LT(clock.t, 900u);          // well before pass 3's deadline
+}
+
+TEST_F(FrameLoop, ARequestToLeaveEndsTheFastLoopInThePassThatFindsIt) {
+  work.onLeaving = [&] { return work.lastPass == 4; };
+  FrameLoopCounts c = runFrameLoop(run, clock, work, {true, -1});
+  EXPECT_EQ(c.passes, 4);
+  EXPECT_EQ(work.drawnPasses, (std::vector<int32_t>{1, 2, 3}));
 }
 
 TEST_F(FrameLoop, PassLimitAndFastMode) {

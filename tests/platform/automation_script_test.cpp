@@ -32,11 +32,12 @@ TEST(AutomationScriptParse, EachCommand) {
       "5 text my name\n"
       "  run  \n"
       "0 text\n"
-      "2 tap \\\n";
+      "2 tap \\\n"
+      "3 CLOSE\n";
   AutomationScript s;
   std::string error;
   ASSERT_TRUE(parseAutomationScript(text, "s.txt", s, error)) << error;
-  ASSERT_EQ(s.commands.size(), 16u);
+  ASSERT_EQ(s.commands.size(), 17u);
   auto at = [&](size_t i) { return s.commands[i]; };
   EXPECT_EQ(at(0).verb, ScriptVerb::Answer);
   EXPECT_EQ(at(0).a, 2);
@@ -76,6 +77,7 @@ TEST(AutomationScriptParse, EachCommand) {
   EXPECT_EQ(at(14).verb, ScriptVerb::Text);
   EXPECT_EQ(at(14).text, "");
   EXPECT_EQ(at(15).a, 43);
+  EXPECT_EQ(at(16).verb, ScriptVerb::Close);
   EXPECT_EQ(s.joysticks, 2);
 }
 
@@ -107,6 +109,7 @@ TEST(AutomationScriptParse, LinesThatCannotBeReadNameTheFileAndLine) {
       {"1 joy 1 stick 0 0\n", "s.txt:1: unknown joystick part 'stick'"},
       {"1 shot\n", "s.txt:1: shot needs a file name"},
       {"1 answer 0\n", "s.txt:1: answer needs a button number"},
+      {"1 close now\n", "s.txt:1: close takes nothing after it"},
       {"5 tap A\n4 tap A\n", "s.txt:2: pass 4 comes after pass 5"},
       {"1 tap A\n2 tap A 3\n", "s.txt:2: tap needs one key"},
       {"99999999999 tap A\n", "s.txt:1: a line starts with its pass number"},

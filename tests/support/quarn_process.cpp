@@ -17,9 +17,9 @@ extern char** environ;
 
 namespace quarn::test {
 
-ProcessResult runProgram(const std::filesystem::path& program, const std::filesystem::path& folder,
-                         const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
-                         int timeoutSeconds, bool quiet) {
+RunningProgram::RunningProgram(const std::filesystem::path& program, const std::filesystem::path& folder,
+                               const std::vector<std::string>& args,
+                               const std::map<std::string, std::string>& env, bool quiet) {
   std::map<std::string, std::string> vars;
   for (char** e = environ; *e; ++e) {
     std::string kv = *e;
@@ -48,24 +48,44 @@ ProcessResult runProgram(const std::filesystem::path& program, const std::filesy
   posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
   if (quiet) posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   pid_t pid = 0;
-  ProcessResult result;
   int rc = posix_spawn(&pid, programPath.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return result;
+  if (rc == 0) pid_ = pid;
+}
 
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+RunningProgram::~RunningProgram() {
+  if (pid_ > 0) wait(0);
+}
+
+void RunningProgram::signal(int sig) {
+  if (pid_ > 0) kill(pid_, sig);
+}
+
+ProcessResult RunningProgram::wait(int timeoutMs) {
+  ProcessResult result;
+  if (pid_ <= 0) return result;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   int status = 0;
-  while (waitpid(pid, &status, WNOHANG) == 0) {
+  while (waitpid(pid_, &status, WNOHANG) == 0) {
     if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
+      kill(pid_, SIGKILL);
+      waitpid(pid_, &status, 0);
       result.timedOut = true;
+      pid_ = -1;
       return result;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
+  pid_ = -1;
   if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
   return result;
+}
+
+ProcessResult runProgram(const std::filesystem::path& program, const std::filesystem::path& folder,
+                         const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
+                         int timeoutSeconds, bool quiet) {
+  RunningProgram running(program, folder, args, env, quiet);
+  return running.wait(timeoutSeconds * 1000);
 }
 
 void copyStudio(const std::filesystem::path& target) {

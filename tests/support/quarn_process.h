@@ -13,12 +13,34 @@ struct ProcessResult {
   bool timedOut = false;
 };
 
-// Starts `program` with `args` in `folder`, with SDL_VIDEODRIVER=offscreen, the audio muted and
-// `env` added to the environment; waits up to `timeoutSeconds`. A quiet run sends the
-// program's standard error to /dev/null.
+// A started program that the test can signal while it runs.
+class RunningProgram {
+ public:
+  // Starts `program` with `args` in `folder`, with SDL_VIDEODRIVER=offscreen, the audio muted
+  // and `env` added to the environment. A quiet run sends the program's standard error to
+  // /dev/null.
+  RunningProgram(const std::filesystem::path& program, const std::filesystem::path& folder,
+                 const std::vector<std::string>& args, const std::map<std::string, std::string>& env = {},
+                 bool quiet = false);
+  // Kills a program still running, so that no test leaves one behind.
+  ~RunningProgram();
+  RunningProgram(const RunningProgram&) = delete;
+  RunningProgram& operator=(const RunningProgram&) = delete;
+
+  bool started() const { return pid_ > 0; }
+  void signal(int sig);
+  // Waits for the end up to `timeoutMs`; a program still running then is killed (timedOut).
+  ProcessResult wait(int timeoutMs);
+
+ private:
+  int pid_ = -1;
+};
+
+// Starts the program as RunningProgram does and waits up to `timeoutSeconds` for its end.
 ProcessResult runProgram(const std::filesystem::path& program, const std::filesystem::path& folder,
-                         const std::vector<std::string>& args, const std::map<std::string, std::string>& env = {},
-                         int timeoutSeconds = 60, bool quiet = false);
+                         const std::vector<std::string>& args,
+                         const std::map<std::string, std::string>& env = {}, int timeoutSeconds = 60,
+                         bool quiet = false);
 
 // A copy of the built studio folder (binary, data, demo projects) in `target`, without what
 // a run leaves there.
