@@ -94,7 +94,7 @@ bool BrainCompiler::compileLine(std::string_view raw) {
   prepareLine(stripped, line_);
   ++lineNumber_;
   editorSuffixCut_ = false;
-  if (line_.empty() || declarationType(line_) >= 0) return true;
+  if (line_.empty() || readDeclaration(raw, declarationLine_)) return true;
 
   // ") editor" marks a call that also runs when the editor builds its scene; the line itself
   // is an ordinary statement.

@@ -88,6 +88,7 @@ class BrainCompiler {
   bool warnedThisBrain_ = false;
   bool editorSuffixCut_ = false;  // line_ lost its ") editor" ending
   std::string line_;              // the current line, prepared
+  std::string declarationLine_;   // the current line as readDeclaration sees it
   NormalisedLine normalised_;
   std::string error_;
 };

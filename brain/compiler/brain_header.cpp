@@ -1,7 +1,7 @@
 #include "brain/compiler/brain_header.h"
 
-#include <array>
 #include <bit>
+#include <optional>
 
 #include "brain/compiler/brain_file.h"
 #include "brain/compiler/brain_source.h"
@@ -11,8 +11,6 @@ namespace quarn {
 
 namespace {
 
-constexpr std::array<std::string_view, 6> kTypeWords = {"ele ", "int ", "met ", "deg ", "vel ", "spi "};
-
 std::string_view trimmed(std::string_view s) {
   size_t first = s.find_first_not_of(" \t");
   if (first == std::string_view::npos) return {};
@@ -20,8 +18,9 @@ std::string_view trimmed(std::string_view s) {
   return s.substr(first, last - first + 1);
 }
 
-// A line as the header sees it: lower-cased, cut at its first ";", trimmed.
-std::string headerView(std::string_view raw) {
+// A header line as the signature hashes it: lower-cased, cut at its first ";", trimmed (tabs
+// inside kept as they are, so a tab and a space are different headers).
+std::string signatureView(std::string_view raw) {
   std::string s(trimmed(raw.substr(0, raw.find(';'))));
   for (char& c : s) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -29,22 +28,11 @@ std::string headerView(std::string_view raw) {
   return s;
 }
 
-bool isUserLine(std::string_view view) { return view.starts_with("user"); }
-bool isHeaderLine(std::string_view view) { return view.starts_with("var ") || isUserLine(view); }
+// Header lines are exactly the compiler's declarations (readDeclaration); a "user" line
+// without a valid type word declares no variable, so it is no parameter either.
+bool isUserParameter(const Declaration& d) { return d.type != 0; }
 
-int32_t headerLineType(std::string_view view) {
-  if (!isUserLine(view)) return kParameterVariable;
-  std::string_view word = view.substr(4, 4);
-  for (size_t i = 0; i < kTypeWords.size(); ++i) {
-    if (word == kTypeWords[i]) return static_cast<int32_t>(i) + 1;
-  }
-  return kParameterUnknown;
-}
-
-std::string_view headerDefault(std::string_view view) {
-  size_t eq = view.find('=');
-  return eq == std::string_view::npos ? std::string_view() : trimmed(view.substr(eq + 1));
-}
+int32_t parameterTypeOf(const Declaration& d) { return d.type == 0 ? kParameterVariable : d.type; }
 
 uint32_t rotateLeft(uint32_t v, uint32_t by) { return std::rotl(v, static_cast<int>(by % 32)); }
 
@@ -75,10 +63,10 @@ int32_t headerSignature(std::string_view source) {
   uint32_t h = 0;
   SourceLines lines(source);
   std::string_view raw;
+  std::string scratch;
   while (lines.next(raw)) {
-    std::string view = headerView(raw);
-    if (!isHeaderLine(view)) continue;
-    signature ^= rotateLeft(static_cast<uint32_t>(headerLineHash(view)), h++);
+    if (!readDeclaration(raw, scratch)) continue;
+    signature ^= rotateLeft(static_cast<uint32_t>(headerLineHash(signatureView(raw))), h++);
   }
   return static_cast<int32_t>(signature);
 }
@@ -92,11 +80,12 @@ std::vector<ElementParameter> headerParameters(std::string_view source) {
   std::vector<ElementParameter> parameters;
   SourceLines lines(source);
   std::string_view raw;
+  std::string scratch;
   while (parameters.size() < static_cast<size_t>(kMaxHeaderLines) && lines.next(raw)) {
-    std::string view = headerView(raw);
-    if (!isHeaderLine(view)) continue;
+    std::optional<Declaration> d = readDeclaration(raw, scratch);
+    if (!d) continue;
     int32_t offset = kFirstParameterOffset - 4 * static_cast<int32_t>(parameters.size());
-    parameters.push_back({headerLineType(view), parameterValueText(headerDefault(view)), offset});
+    parameters.push_back({parameterTypeOf(*d), parameterValueText(d->defaultText), offset});
   }
   return parameters;
 }
@@ -104,8 +93,10 @@ std::vector<ElementParameter> headerParameters(std::string_view source) {
 bool hasUserLines(std::string_view source) {
   SourceLines lines(source);
   std::string_view raw;
+  std::string scratch;
   while (lines.next(raw)) {
-    if (isUserLine(headerView(raw))) return true;
+    std::optional<Declaration> d = readDeclaration(raw, scratch);
+    if (d && isUserParameter(*d)) return true;
   }
   return false;
 }
@@ -114,9 +105,11 @@ std::string userParameterDescription(std::string_view source, int32_t p) {
   if (p < 0 || p >= kMaxDescribedUserLines) return {};
   SourceLines lines(source);
   std::string_view raw;
+  std::string scratch;
   int32_t users = 0;
   while (lines.next(raw)) {
-    if (!isUserLine(headerView(raw))) continue;
+    std::optional<Declaration> d = readDeclaration(raw, scratch);
+    if (!d || !isUserParameter(*d)) continue;
     if (users++ < p) continue;
     std::string description;
     while (lines.next(raw)) {

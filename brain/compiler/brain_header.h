@@ -3,9 +3,11 @@
 // parameters they give each element, the header signature that tells when a header changed,
 // and the operations the editor calls when a brain is attached to an element or edited.
 //
-// A header line is any brain line that, lower-cased, cut at its first ";" and trimmed, starts
-// with "var " (a plain variable, type 7) or with "user" followed directly by a type word
-// ("ele ", "int ", "met ", "deg ", "vel ", "spi ": types 1 to 6; any other word: type 0).
+// The header lines are the brain's declarations, read as the compiler reads them
+// (readDeclaration): "var " + name (a plain variable, type 7), or "user" (any four characters
+// do) directly followed by a type word ("ele ", "int ", "met ", "deg ", "vel ", "spi ": types 1
+// to 6), tabs counting as spaces. So parameter i always fills the variable the compiler counts
+// as i + 1; a "user" line without a valid type word declares no variable and is no parameter.
 
 #include <cstdint>
 #include <functional>
@@ -36,8 +38,8 @@ int32_t brainHeaderSignature(std::string_view brainPath);
 // offsets 1020, 1016, ... one per header line.
 std::vector<ElementParameter> headerParameters(std::string_view source);
 bool hasUserLines(std::string_view source);
-// The description of the p-th "user" line (from 0): the comments of the lines that follow
-// it, as long as each has one. Only the first 33 "user" lines have descriptions.
+// The description of the p-th user parameter (from 0): the comments of the lines that follow
+// it, as long as each has one. Only the first 33 user parameters have descriptions.
 std::string userParameterDescription(std::string_view source, int32_t p);
 
 // Operations on an element's line (field 1 name, 4 brain path, 35 parameters, 40 signature).

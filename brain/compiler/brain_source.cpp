@@ -63,6 +63,20 @@ std::string_view declarationName(std::string_view line, int type) {
   return name.substr(first, last - first + 1);
 }
 
+std::optional<Declaration> readDeclaration(std::string_view line, std::string& scratch) {
+  lowerLine(stripComment(line), scratch);
+  int type = declarationType(scratch);
+  if (type < 0) return std::nullopt;
+  std::string_view text = scratch;
+  size_t eq = text.find('=');
+  std::string_view defaultText = eq == std::string_view::npos ? std::string_view() : text.substr(eq + 1);
+  size_t first = defaultText.find_first_not_of(' ');
+  defaultText = first == std::string_view::npos
+                    ? std::string_view()
+                    : defaultText.substr(first, defaultText.find_last_not_of(' ') - first + 1);
+  return Declaration{type, declarationName(text, type), defaultText};
+}
+
 int32_t VariableList::find(std::string_view name) const {
   for (size_t i = 1; i < entries.size(); ++i) {
     if (entries[i].name == name) return entries[i].offset;
@@ -78,13 +92,10 @@ bool collectVariables(std::string_view source, VariableList& list) {
   std::string lowered;
   const size_t stopAt = kMaxBrainVariables + 2;
   while (list.entries.size() < stopAt && lines.next(raw)) {
-    std::string_view stripped = stripComment(raw);
-    if (stripped.empty()) continue;
-    lowerLine(stripped, lowered);
-    int type = declarationType(lowered);
-    if (type < 0) continue;
+    std::optional<Declaration> d = readDeclaration(raw, lowered);
+    if (!d) continue;
     int32_t offset = kFirstVariableOffset - 4 * static_cast<int32_t>(list.entries.size() - 1);
-    list.entries.push_back({type, std::string(declarationName(lowered, type)), offset});
+    list.entries.push_back({d->type, std::string(d->name), offset});
   }
   return list.entries.size() <= static_cast<size_t>(kMaxBrainVariables) + 1;
 }

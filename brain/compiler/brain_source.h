@@ -2,6 +2,7 @@
 // Brain source text: lines, comments, declarations and the variable list.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,11 +34,26 @@ std::string_view stripComment(std::string_view line);
 // Lower-case copy of a line with tabs turned into spaces.
 void lowerLine(std::string_view line, std::string& out);
 
-// For a stripped, lower-cased line: -1 when it declares nothing; 0 for "var " + name; 1 to 6
-// when characters 5 to 8 are a type word ("ele ", "int ", "met ", "deg ", "vel ", "spi ").
+// For a stripped, lower-cased line with tabs turned into spaces: -1 when it declares nothing;
+// 0 for "var " + name; 1 to 6 when characters 5 to 8 are a type word ("ele ", "int ", "met ",
+// "deg ", "vel ", "spi ").
 int declarationType(std::string_view line);
 // The declared name: the text after the prefix up to the first "=", trimmed.
 std::string_view declarationName(std::string_view line, int type);
+
+// A declaration line, read the one way that the compiler (its variable list and its pass over
+// the statements) and the brain header (parameters, descriptions, signature) all share: the
+// line cut at its first ";", trimmed, lower-cased and with tabs turned into spaces, then
+// declarationType. Parameter i of the header and variable i + 1 of the compiler are the same
+// cell only because both count exactly these lines.
+struct Declaration {
+  int type = 0;                  // 0 "var ", 1 to 6 the type words
+  std::string_view name;         // after the prefix up to the first "=", trimmed
+  std::string_view defaultText;  // after the first "=", trimmed; empty without one
+};
+
+// The declaration a raw brain line makes, if any. The views point into `scratch`.
+std::optional<Declaration> readDeclaration(std::string_view line, std::string& scratch);
 
 struct BrainVariable {
   int type = 0;

@@ -19,7 +19,7 @@
 namespace quarn {
 
 // Type codes.
-inline constexpr int32_t kParameterUnknown = 0;   // a "user" line without a valid type word
+inline constexpr int32_t kParameterUnknown = 0;   // in older records: a "user" line without a type word
 inline constexpr int32_t kParameterElement = 1;   // "ele ": element number
 inline constexpr int32_t kParameterInteger = 2;   // "int "
 inline constexpr int32_t kParameterMetres = 3;    // "met "

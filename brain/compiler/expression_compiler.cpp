@@ -154,17 +154,10 @@ bool compileAt(CompileContext& c, std::string text, int depth, int& slot) {
       if (!newTemporary(c, slot)) return false;
       text.replace(begin, end + 1 - begin, slotName(slot));
     } else if (findGroup(text, begin, end)) {
-      // A unary minus in front of a group negates the group's value, as for a call.
-      bool negated = begin > 0 && text[begin - 1] == bs::kUnaryMinus;
-      if (negated) {
-        if (depth >= kMaxDepth) return c.fail("Expression nested too deeply!");
-        if (!compileAt(c, text.substr(begin + 1, end - begin - 1), depth + 1, slot)) return false;
-        c.emitter->negateAccumulator();
-        if (!newTemporary(c, slot)) return false;
-        --begin;
-      } else if (!compileToSlot(c, text.substr(begin + 1, end - begin - 1), depth + 1, slot)) {
-        return false;
-      }
+      // Only the brackets give way to the slot: a unary minus in front of the group stays, so
+      // the group reads as a negated temporary, exactly as a negated variable would (this
+      // matters where -2147483648 does not negate: a < -[b] is compared as -a > b, as a < -b).
+      if (!compileToSlot(c, text.substr(begin + 1, end - begin - 1), depth + 1, slot)) return false;
       text.replace(begin, end + 1 - begin, slotName(slot));
     } else {
       break;
@@ -172,8 +165,9 @@ bool compileAt(CompileContext& c, std::string text, int depth, int& slot) {
     reduced = true;
   }
   if (!reduceOperators(c, text, slot, reduced)) return false;
-  if (reduced) return !emitterFailed(c);
+  if (reduced && text == slotName(slot)) return !emitterFailed(c);
 
+  // A single operand: the text as written, or a negated group's slot ("-@k") still to load.
   Operand value;
   if (!operand(c, text, value)) return false;
   c.emitter->loadAccumulator(value);

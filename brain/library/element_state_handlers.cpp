@@ -2,6 +2,7 @@
 
 #include "brain/backends/brain_runtime.h"
 #include "platform/run_control.h"
+#include "world/element_kinds.h"
 #include "world/units.h"
 
 namespace quarn::handlers {
@@ -11,6 +12,12 @@ namespace {
 int32_t add(int32_t a, int32_t b) { return wrap32(static_cast<int64_t>(a) + b); }
 
 constexpr uint32_t resetMask(int32_t m) { return static_cast<uint32_t>(m) ^ kStateResetKeep; }
+
+// Sets or clears flag bits of an element; nothing for a handle that names no element.
+int32_t changeFlags(Engine* engine, int32_t e, uint32_t set, uint32_t clear) {
+  if (ElementRecord* r = record(engine, e)) r->flags = (r->flags & ~clear) | set;
+  return 0;
+}
 
 // Loose 3D frames come with the scene; until then showing or hiding one does nothing.
 int32_t looseFrameMissing(Engine* engine) {
@@ -66,6 +73,64 @@ int32_t stateReset(Engine* engine, int32_t e, int32_t m, int32_t, int32_t, int32
 int32_t state(Engine* engine, int32_t e, int32_t m, int32_t, int32_t, int32_t) {
   ElementRecord* r = record(engine, e);
   return r == nullptr ? 0 : static_cast<int32_t>(r->flags & static_cast<uint32_t>(m));
+}
+
+int32_t status(Engine* engine, int32_t e, int32_t, int32_t, int32_t, int32_t) {
+  ElementRecord* r = record(engine, e);
+  return r == nullptr ? 0 : static_cast<int32_t>(r->flags);
+}
+
+int32_t disable(Engine* engine, int32_t e, int32_t, int32_t, int32_t, int32_t) {
+  return changeFlags(engine, e, kFlagDisabled, 0);
+}
+
+int32_t enable(Engine* engine, int32_t e, int32_t, int32_t, int32_t, int32_t) {
+  return changeFlags(engine, e, 0, kFlagDisabled);
+}
+
+int32_t translucent(Engine* engine, int32_t e, int32_t v, int32_t, int32_t, int32_t) {
+  return v != 0 ? changeFlags(engine, e, kFlagTranslucent, 0) : changeFlags(engine, e, 0, kFlagTranslucent);
+}
+
+int32_t collisionsOn(Engine* engine, int32_t e, int32_t, int32_t, int32_t, int32_t) {
+  return changeFlags(engine, e, kFlagCollisions, 0);
+}
+
+int32_t collisionsOff(Engine* engine, int32_t e, int32_t, int32_t, int32_t, int32_t) {
+  return changeFlags(engine, e, 0, kFlagCollisions);
+}
+
+int32_t boxCollisionsOn(Engine* engine, int32_t e, int32_t, int32_t, int32_t, int32_t) {
+  return changeFlags(engine, e, kFlagBoxCollisions, 0);
+}
+
+int32_t boxCollisionsOff(Engine* engine, int32_t e, int32_t, int32_t, int32_t, int32_t) {
+  return changeFlags(engine, e, 0, kFlagBoxCollisions);
+}
+
+int32_t kindType(Engine* engine, int32_t e, int32_t, int32_t, int32_t, int32_t) {
+  ElementRecord* r = record(engine, e);
+  return r == nullptr ? -1 : typeOfTag(elementKindTag(engine->memory, *r));
+}
+
+int32_t animationFrame(Engine* engine, int32_t e, int32_t, int32_t, int32_t, int32_t) {
+  ElementRecord* r = record(engine, e);
+  if (r == nullptr) return 0;
+  // In 64 bits: a brain may have written any two words there (register_set), and even then
+  // the answer is a number, never an overflow.
+  int64_t slots =
+      (static_cast<int64_t>(r->current_frame) - static_cast<int64_t>(r->first_frame)) / kSlotBytes;
+  return wrap32(slots + 1);
+}
+
+int32_t lastAnimationFrame(Engine* engine, int32_t e, int32_t, int32_t, int32_t, int32_t) {
+  ElementRecord* r = record(engine, e);
+  return r == nullptr ? 0 : r->frame_count;
+}
+
+int32_t elementByNumber(Engine* engine, int32_t n, int32_t, int32_t, int32_t, int32_t) {
+  if (engine == nullptr || n < 0 || n >= kElementCount) return 0;
+  return elementHandle(engine->memory, n);
 }
 
 int32_t signalSet(Engine* engine, int32_t e, int32_t m, int32_t, int32_t, int32_t) {

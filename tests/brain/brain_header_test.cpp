@@ -3,6 +3,7 @@
 
 #include "brain/compiler/brain_header.h"
 
+#include "brain/compiler/brain_source.h"
 #include "tests/brain/brain_harness.h"
 #include "tests/support/test_support.h"
 #include "world/element_line.h"
@@ -38,6 +39,9 @@ TEST(HeaderSignature, ChangesWithNamesDefaultsAndOrderButNotWithComments) {
       {"swapped lines", brainText({"var speed", "usermet height = 1.5"}), false},
       {"one more line", brainText({"usermet height = 1.5", "var speed", "var more"}), false},
       {"a tab is no space", brainText({"usermet height = 1.5", "var\tspeed"}), false},
+      {"a statement on a variable named user...",
+       brainText({"usermet height = 1.5", "var speed", "user_x = 5"}), true},
+      {"a declaration after a tab", brainText({"usermet height = 1.5", "var speed", "var\tmore"}), false},
   };
   for (const Case& c : cases) EXPECT_EQ(headerSignature(c.text) == s, c.same) << c.what;
 }
@@ -52,19 +56,55 @@ TEST(HeaderParameters, OneParameterPerHeaderLineWithTypeDefaultAndOffset) {
       "var b",
       "user",
       "var c = 1/2",
+      "var\td = 2",
+      "usermet\th\t=\t4",
+      "user_x = 2",
+      "userloop:",
   }));
+  // "userxyz", a bare "user", a statement and a label declare no variable, so they are no
+  // parameters: the parameters stay in step with the compiler's variables.
   struct Expected {
     int32_t type;
     const char* value;
     int32_t offset;
-  } expected[] = {{7, "5", 1020}, {3, "1.5", 1016}, {0, "3", 1012}, {1, "3", 1008},
-                  {7, "", 1004},  {0, "", 1000},    {7, "1 2", 996}};
+  } expected[] = {{7, "5", 1020},   {3, "1.5", 1016}, {1, "3", 1012}, {7, "", 1008},
+                  {7, "1 2", 1004}, {7, "2", 1000},   {3, "4", 996}};
   ASSERT_EQ(p.size(), std::size(expected));
   for (size_t i = 0; i < p.size(); ++i) {
     EXPECT_EQ(p[i].type, expected[i].type) << i;
     EXPECT_EQ(p[i].value, expected[i].value) << i;
     EXPECT_EQ(p[i].offset, expected[i].offset) << i;
   }
+}
+
+// The header and the compiler read declarations alike, so parameter i and variable i + 1 are one
+// cell whatever the spacing, letter case or neighbours of the lines.
+TEST(HeaderParameters, FollowTheCompilersVariables) {
+  const std::string text = brainText({
+      "var\tfirst",
+      "  Var second = 2",
+      "userint\tthird = 3",
+      "USERMET fourth=1mt",
+      "user_x = 5",
+      "userzzz x",
+      "abcdint fifth",
+      "\tvar sixth",
+      "user_loop:",
+      "var",
+      "var seventh;comment",
+      "x = 1 ; var not",
+      "uservel eighth",
+  });
+  std::vector<ElementParameter> parameters = headerParameters(text);
+  VariableList variables;
+  ASSERT_TRUE(collectVariables(text, variables));
+  ASSERT_EQ(parameters.size() + 1, variables.entries.size());
+  for (size_t i = 0; i < parameters.size(); ++i) {
+    EXPECT_EQ(parameters[i].offset, variables.entries[i + 1].offset) << variables.entries[i + 1].name;
+  }
+  EXPECT_EQ(variables.entries[1].name, "first");
+  EXPECT_EQ(variables.entries.back().name, "eighth");
+  EXPECT_EQ(parameters[2].type, kParameterInteger);
 }
 
 TEST(HeaderParameters, AtMost128) {
@@ -331,6 +371,28 @@ TEST_P(ParametersInABrain, AreTheBrainsVariables) {
   EXPECT_EQ(h.run(4), BrainRunStatus::Returned);
   EXPECT_EQ(h.variable(1, 4), 768000);
   EXPECT_EQ(h.variable(3, 4), 1536001);
+}
+
+// A tab after "var" is still a declaration for the header: the parameter after it lands in its
+// own variable, not in the one before.
+TEST_P(ParametersInABrain, LandInTheirVariablesAfterATabbedDeclaration) {
+  BrainHarness h(GetParam());
+  const std::string brain =
+      brainText({"var\tcount", "usermet\theight = 1.5", "USERint lives = 3", "count = count + 1"});
+  ScratchDir dir;
+  writeFile(dir / "t.brn", brain);
+  StringState st(h.memory());
+  EngineString& line = st.stack.take();
+  assign(line, "ship|||" + dir.str() + "t.brn");
+  readHeaderParameters(st, line);
+  applyElementParameters(h.memory(), st, line, h.record(2));
+  st.stack.release(line);
+
+  ASSERT_TRUE(h.compile(brain, 2)) << h.error();
+  EXPECT_EQ(h.run(2), BrainRunStatus::Returned);
+  EXPECT_EQ(h.variable(1, 2), 1);
+  EXPECT_EQ(h.variable(2, 2), 768000);
+  EXPECT_EQ(h.variable(3, 2), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ParametersInABrain, ::testing::ValuesIn(availableBrainBackends()),

@@ -45,6 +45,10 @@ const RunCase kRunCases[] = {
     {"the minus applies once", {"x = 3*-abs(a)"}, {{A, 5}}, {{X, -15}}},
     {"group of one operand", {"x = [a] + 1"}, {{A, 41}}, {{X, 42}}},
     {"negated group", {"x = -[a+b]"}, {{A, 3}, {B, 4}}, {{X, -7}}},
+    {"negated groups in an argument and on the left",
+     {"x = sum(-[a+b], 1)", "c = -[a] < b"},
+     {{A, 3}, {B, 4}},
+     {{X, -6}, {C, 1}}},
     {"unit suffixes and hex",
      {"a = 1.5mt", "b = 90dg", "c = 1ms", "d = 10rm", "e = 0x1f"},
      {},
@@ -128,6 +132,32 @@ TEST_P(BrainRun, ComparisonWithANegatedVariableMatchesTheSum) {
       EXPECT_EQ(h.variable(3), a + b < 0 ? 1 : 0);
     }
   }
+}
+
+// A minus in front of a group negates the group's value as it would a variable's, also in the
+// mirrored comparisons where -2147483648 does not negate: a < -[b] agrees with a < -b always.
+TEST_P(BrainRun, ANegatedGroupIsANegatedOperand) {
+  ASSERT_TRUE(h.compile(
+      brainText({"var a", "var b", "var x", "var y", "var p", "var q", "var s", "var t", "x = a < -b",
+                 "y = a < -[b]", "p = a >= -b", "q = a >= -[b]", "s = a - -[b]", "t = -[b]"})));
+  const int32_t values[] = {INT_MIN, -100000, -7, -1, 0, 1, 7, 100000, INT_MAX};
+  for (int32_t a : values) {
+    for (int32_t b : values) {
+      SCOPED_TRACE(std::to_string(a) + " and " + std::to_string(b));
+      h.setVariable(1, a);
+      h.setVariable(2, b);
+      ASSERT_EQ(h.run(), BrainRunStatus::Returned);
+      EXPECT_EQ(h.variable(4), h.variable(3));
+      EXPECT_EQ(h.variable(6), h.variable(5));
+      EXPECT_EQ(h.variable(7), static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)));
+      EXPECT_EQ(h.variable(8), static_cast<int32_t>(0u - static_cast<uint32_t>(b)));
+    }
+  }
+  // The case that differs from the sum: -2147483648 < -5 holds, yet -(-2147483648) > 5 does not.
+  h.setVariable(1, INT_MIN);
+  h.setVariable(2, 5);
+  ASSERT_EQ(h.run(), BrainRunStatus::Returned);
+  EXPECT_EQ(h.variable(4), 0);
 }
 
 TEST_P(BrainRun, ElementReferencesAreHandlesAroundTheCurrentRecord) {

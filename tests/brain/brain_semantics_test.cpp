@@ -74,13 +74,12 @@ std::string operationBrain(Op op, const std::string& right) {
 }
 
 TEST_P(Operators, EveryFormOfRightOperandGivesTheDefinedResult) {
-  // The right operand, reading variable b. A minus in front of a group is applied to the
-  // group's value, so that form reaches the back end as a plain temporary holding -b.
+  // The right operand, reading variable b. A minus in front of a group negates the group as it
+  // would a variable, so that form reaches the back end as a negated temporary holding b.
   struct Form {
     const char* text;
-    bool valueNegated;
     bool negated;
-  } forms[] = {{"b", false, false}, {"-b", false, true}, {"[b]", false, false}, {"-[b]", true, false}};
+  } forms[] = {{"b", false}, {"-b", true}, {"[b]", false}, {"-[b]", true}};
   for (int o = 0; o < kBinaryOperatorCount; ++o) {
     Op op = static_cast<Op>(o);
     for (const Form& f : forms) {
@@ -91,8 +90,7 @@ TEST_P(Operators, EveryFormOfRightOperandGivesTheDefinedResult) {
           h.setVariable(1, l);
           h.setVariable(2, r);
           ASSERT_EQ(h.run(), BrainRunStatus::Returned);
-          int32_t right = f.valueNegated ? brain_semantics::negate(r) : r;
-          EXPECT_EQ(h.variable(3), binaryResult(op, l, right, f.negated))
+          EXPECT_EQ(h.variable(3), binaryResult(op, l, r, f.negated))
               << "a" << kOperatorText[o] << f.text << " with a = " << l << ", b = " << r;
         }
       }

@@ -432,6 +432,45 @@ const std::vector<ElementCase>& cases() {
          EXPECT_EQ(w.record(1).current_frame, 128u);
          EXPECT_FALSE(w.record(2).flags & kFlagOn);
        }},
+      {"disable, enable, translucent and the collision bits set and clear their own bits",
+       nullptr,
+       {"disable(element#1)", "disable(element#2)", "enable(element#2)", "collisions_off(element#1)",
+        "box_collisions_on(element#1)", "box_collisions_on(element#2)", "box_collisions_off(element#2)",
+        "collisions_on(element#3)", "translucent(element#1, 5)", "translucent(element#2, 1)",
+        "translucent(element#2, 0)", "r = status(element#1)", "s = status(element#2)"},
+       static_cast<int32_t>(kFlagOn | kFlagDisabled | kFlagTranslucent | kFlagVisible | kFlagBoxCollisions),
+       [](WorldBrains& w) {
+         EXPECT_EQ(w.variable(2), static_cast<int32_t>(kFlagOn | kFlagVisible | kFlagCollisions));
+         EXPECT_EQ(w.record(3).flags, kFlagOn | kFlagVisible | kFlagCollisions);
+         EXPECT_EQ(w.record(0).flags, kFlagOn | kFlagVisible | kFlagCollisions);
+       }},
+      {"status is the whole flags word, 0 for no element",
+       [](WorldBrains& w) { w.record(1).flags = 0xF0000123u; },
+       {"r = status(element#1)", "s = status(-1) + status(12345)"},
+       static_cast<int32_t>(0xF0000123u),
+       [](WorldBrains& w) { EXPECT_EQ(w.variable(2), 0); }},
+      {"animation_frame counts slots from the first frame, last_animation_frame is frame_count",
+       [](WorldBrains& w) {
+         w.record(1).first_frame = slotAddress(w.engine().memory, 10);
+         w.record(1).current_frame = slotAddress(w.engine().memory, 12);
+         w.record(1).frame_count = 5;
+         w.record(2).first_frame = slotAddress(w.engine().memory, 20);
+         w.record(2).current_frame = slotAddress(w.engine().memory, 23);
+       },
+       {"r = animation_frame(element#1) * 100 + last_animation_frame(element#1)", "on(element#2)",
+        "s = animation_frame(element#2) * 100 + animation_frame(-3) * 10 + last_animation_frame(-3)"},
+       305,
+       [](WorldBrains& w) { EXPECT_EQ(w.variable(2), 100); }},
+      {"element numbers the table from its start, not from the running element",
+       nullptr,
+       {"r = element(3)", "s = element(256) + element(-1) + element(0x7fffffff)",
+        "position_x_set(element(255), 77)"},
+       INT_MIN,
+       [](WorldBrains& w) {
+         EXPECT_EQ(w.variable(1), w.handle(3));
+         EXPECT_EQ(w.variable(2), 0);
+         EXPECT_EQ(w.record(255).position.x, 77);
+       }},
       {"execute runs another brain and comes back",
        nullptr,
        {"execute(element#1)", "r = local(element#1, 0)", "s = local(element, 1)"},
@@ -519,6 +558,46 @@ TEST_P(ElementInstructions, EveryCase) {
     if (c.check) c.check(w);
     EXPECT_TRUE(w.errors().texts.empty()) << w.errors().texts[0];
   }
+}
+
+// `type` numbers the kinds by the tag of the element's current slot, and -1 stands for anything
+// that is no kind, so that no stranger is taken for a camera (kind 0).
+TEST_P(ElementInstructions, TypeNumbersTheKindTags) {
+  WorldBrains w(GetParam());
+  const struct {
+    uint32_t tag;
+    int32_t type;
+  } kinds[] = {
+      {kTagCamera, 0},     {kTagShape3d, 1},  {kTagFlatShape, 2},     {kTagSprite, 3}, {kTagFrame, 4},
+      {kTagBackground, 5}, {kTagCounter, 6},  {kTagTrack, 7},         {kTagLight, 8},  {kTagVisual, 9},
+      {kTagBoundary, 10},  {kTagXVisual, 11}, {makeKindTag('z'), -1}, {0, -1}};
+  for (size_t i = 0; i < std::size(kinds); ++i) w.setKind(static_cast<int32_t>(i + 1), kinds[i].tag);
+  w.record(20).current_frame = 0;  // no slot at all
+  // The brain of element 30 asks about elements 1..14, 20, a loose frame and a stray number.
+  std::string source = "var i\r\nvar k\r\nk = element(1)\r\ntop:\r\n";
+  source += "local_set(element, 2 + i, type(k))\r\nk = element_index(k, 1)\r\ni = i + 1\r\n";
+  source += "if i < 14\r\ngoto top\r\nendif\r\n";
+  source += "local_set(element, 20, type(element(20)) * 100 + type(-2) * 10 + type(12345))\r\n";
+  ASSERT_TRUE(w.compile(source, 30));
+  EXPECT_EQ(w.run(30), BrainRunStatus::Returned);
+  for (size_t i = 0; i < std::size(kinds); ++i) {
+    EXPECT_EQ(w.variable(static_cast<int>(i) + 3, 30), kinds[i].type) << "element " << i + 1;
+  }
+  EXPECT_EQ(w.variable(21, 30), -111);
+  EXPECT_TRUE(w.errors().texts.empty());
+}
+
+// A disabled element is still on, but the step runs its brain only once it is enabled again.
+TEST_P(ElementInstructions, ADisabledBrainSkipsItsTurnsUntilEnabled) {
+  WorldBrains w(GetParam(), 2);
+  ASSERT_TRUE(w.compile({"var n", "n = n + 1", "if n = 1", "disable(element#1)", "endif", "if n = 3",
+                         "enable(element#1)", "endif"},
+                        0));
+  for (int step = 0; step < 3; ++step) w.tick();
+  EXPECT_EQ(w.ran, (std::vector<int32_t>{0, 2, 0, 2, 0, 1, 2}));
+  EXPECT_TRUE(w.record(1).flags & kFlagOn);
+  EXPECT_FALSE(w.record(1).flags & kFlagDisabled);
+  EXPECT_TRUE(w.errors().texts.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(AllBackEnds, ElementInstructions, ::testing::ValuesIn(availableBrainBackends()),

@@ -64,5 +64,24 @@ TEST(WorldStep, AnInstructionNotBuiltYetEndsTheRunNamingIt) {
   EXPECT_TRUE(hasMessage(dump, "Instruction 'ground_level' is not available yet")) << dump["messages"].dump();
 }
 
+// The element-state instructions on a project the real loader built: `type` reads the kind of a
+// loaded visual, and a disabled element keeps its on bit but its brain stops running.
+TEST(WorldStep, ADisabledElementStopsRunningItsBrain) {
+  test::ScratchDir dir;
+  const std::string brain0 =
+      "var n\r\nvar k\r\nvar f\r\nn = n + 1\r\nk = type(element#1)\r\nf = animation_frame(element#1)\r\n"
+      "if n = 3\r\ndisable(element#1)\r\nendif\r\n";
+  nlohmann::json dump = run(dir, twoElements(brain0, "var m\r\nm = m + 1\r\n"), 10);
+  ASSERT_FALSE(hasMessage(dump, "Runtime Error")) << dump["messages"].dump();
+  const auto& first = dump["elements"][0]["words"];
+  const auto& second = dump["elements"][1]["words"];
+  EXPECT_GT(first[255].get<int>(), 3);
+  EXPECT_EQ(first[254], 9);  // a visual
+  EXPECT_EQ(first[253], 1);
+  // Element 1 ran in steps 1 and 2 only: element 0 disabled it in step 3 before its turn.
+  EXPECT_EQ(second[255], 2);
+  EXPECT_EQ(second[22].get<int64_t>() & 0x3, 0x3);  // still on, and disabled
+}
+
 }  // namespace
 }  // namespace quarn
