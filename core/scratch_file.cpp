@@ -12,14 +12,13 @@ namespace quarn {
 bool writeScratchFile(std::string_view path, std::string_view bytes) {
   if (path.empty() || path.find('\0') != std::string_view::npos) return false;
   std::string p(path);
-  // O_NONBLOCK: a pipe in the file's place must not hold the program at the open.
-  int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0644);
+  // The old file is removed and a new one created rather than truncated: ext4 flushes a file
+  // that was truncated and written again when it is closed (so that replacing a file in place
+  // survives a crash), which for a few hundred working brains costs far more than the writes.
+  // Removing first also means a symbolic link in the file's place is replaced, not followed.
+  if (::unlink(p.c_str()) != 0 && errno != ENOENT) return false;
+  int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return false;
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return false;
-  }
   bool ok = true;
   for (size_t done = 0; ok && done < bytes.size();) {
     ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);

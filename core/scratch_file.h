@@ -8,9 +8,9 @@
 
 namespace quarn {
 
-// Creates or truncates `path` and writes `bytes` to it. On any failure the file is removed, so
-// that nothing half-written or left from before is taken for the new content. A folder or
-// anything else that is not a regular file in its place is left alone and answers false.
+// Replaces whatever file, link or pipe stands at `path` by a new file holding `bytes`. On any
+// failure the file is removed, so that nothing half-written or left from before is taken for
+// the new content. A folder in its place is left alone and answers false.
 bool writeScratchFile(std::string_view path, std::string_view bytes);
 
 // Removes a scratch file so that no stale copy stands where a new one was not written. True

@@ -57,9 +57,16 @@ TEST(ScratchFile, WritesInPlaceAndNeverLeavesAStaleCopy) {
   EXPECT_FALSE(writeScratchFile((dir / "2.bra").string(), "x"));
   EXPECT_FALSE(removeScratchFile((dir / "2.bra").string()));
   EXPECT_TRUE(fs::is_directory(dir / "2.bra"));
-  // A pipe is not written to (nobody reads it: a blocking open would never return).
+  // A pipe is replaced, not written to (nobody reads it: the open would never return); a link
+  // is replaced, not followed, so the file it names is not overwritten.
   ASSERT_EQ(::mkfifo((dir / "3.bra").c_str(), 0644), 0);
-  EXPECT_FALSE(writeScratchFile((dir / "3.bra").string(), "x"));
+  EXPECT_TRUE(writeScratchFile((dir / "3.bra").string(), "x"));
+  EXPECT_TRUE(fs::is_regular_file(dir / "3.bra"));
+  test::writeFile(dir / "user.brn", "mine");
+  fs::create_symlink(dir / "user.brn", dir / "5.bra");
+  EXPECT_TRUE(writeScratchFile((dir / "5.bra").string(), "scratch"));
+  EXPECT_EQ(test::readFile(dir / "user.brn"), "mine");
+  EXPECT_EQ(test::readFile(dir / "5.bra"), "scratch");
   // A missing folder fails and creates nothing.
   EXPECT_FALSE(writeScratchFile((dir / "none/4.bra").string(), "x"));
   EXPECT_FALSE(fs::exists(dir / "none"));
