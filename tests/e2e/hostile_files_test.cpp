@@ -58,8 +58,7 @@ TEST(HostileStartupFiles, EveryReadFailsQuietlyAndTheRunGoesOn) {
   } files[] = {
       {"runmode.ini", Expect::PlaysTheGame},           {"data/font.fnt", Expect::TestRunEnds},
       {"data/font8.fnt", Expect::TestRunEnds},         {"data/sinus.bin", Expect::TestRunEnds},
-      {"data/sinusbig.bin", Expect::TestRunEnds},
-      {"data/atan.bin", Expect::TestRunEnds},
+      {"data/sinusbig.bin", Expect::TestRunEnds},      {"data/atan.bin", Expect::TestRunEnds},
       {"data/random.bin", Expect::TestRunEnds},        {"data/panels.pcx", Expect::TestRunEnds},
       {"data/quarn.ini", Expect::TestRunEnds},         {"data/curpaths.ini", Expect::TestRunEnds},
       {"projects/demo/demo.prj", Expect::TestRunEnds}, {"projects/demo/demo.col", Expect::TestRunEnds},
