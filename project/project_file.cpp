@@ -65,8 +65,9 @@ void storeLine(EngineString& line, std::string_view text, std::string_view brain
 // run would otherwise be compiled, and saved into this project, as if it were its brain.
 // Brains extracted from a game's project are scrambled like the rest of its data
 // (`scramble`); a brain copied from a source file is not.
-void writeWorkingBrain(const std::string& working, std::optional<std::string_view> content, bool scramble,
-                       int32_t element, const ProjectContext& ctx) {
+void writeWorkingBrain(ProjectState& project, const std::string& working,
+                       std::optional<std::string_view> content, bool scramble, int32_t element,
+                       const ProjectContext& ctx) {
   if (!content) {
     if (!removeScratchFile(working))
       warnTo(ctx.warn, "element " + std::to_string(element) +
@@ -75,7 +76,8 @@ void writeWorkingBrain(const std::string& working, std::optional<std::string_vie
   }
   if (!writeScratchFile(working, *content)) {
     removeScratchFile(working);
-    warnTo(ctx.warn, "cannot write working brain file " + working);
+    project.heldBrains[working] = std::string(*content);
+    warnTo(ctx.warn, "cannot write working brain file " + working + "; the brain is kept for saving");
   } else if (scramble && ctx.standAlone) {
     if (!ctx.scrambleInPlace) {
       warnTo(ctx.warn, "brain scrambling for stand-alone games is not built yet; " + working + " left plain");
@@ -151,7 +153,7 @@ void extractBrains(ProjectState& project, const ProjectContext& ctx, std::string
     } else {
       warnTo(ctx.warn, "element " + std::to_string(e) + ": brain file " + source + " cannot be read");
     }
-    writeWorkingBrain(working, content, source == "-", e, ctx);
+    writeWorkingBrain(project, working, content, source == "-", e, ctx);
     storeLine(project.line(e), text, working, e, ctx);
   }
 }
@@ -211,11 +213,15 @@ std::string projectText(StringState& st, const ProjectState& project, const Proj
     std::string bytes;
     FileRead r = readFileBytes(brainPath, kMaxBrainBytes, bytes);
     if (r != FileRead::Ok) {
-      if (brainPath != "-") {
-        warnTo(ctx.warn,
-               "element " + std::to_string(e) + ": brain file " + brainPath + " cannot be read; saved empty");
+      if (auto held = project.heldBrains.find(brainPath); held != project.heldBrains.end()) {
+        bytes = held->second;
+      } else {
+        if (brainPath != "-") {
+          warnTo(ctx.warn, "element " + std::to_string(e) + ": brain file " + brainPath +
+                               " cannot be read; saved empty");
+        }
+        continue;
       }
-      continue;
     }
     if (bytes.empty()) continue;  // an empty brain is its marker alone
     for (std::string_view l : brainLines(bytes)) {
@@ -246,7 +252,7 @@ void copyBrainSources(StringState& st, ProjectState& project, const ProjectConte
     } else {
       warnTo(ctx.warn, "element " + std::to_string(e) + ": brain file " + source + " cannot be read");
     }
-    writeWorkingBrain(working, content, false, e, ctx);
+    writeWorkingBrain(project, working, content, false, e, ctx);
     std::string text(project.line(e).view());
     storeLine(project.line(e), text, working, e, ctx);
   }
@@ -254,6 +260,7 @@ void copyBrainSources(StringState& st, ProjectState& project, const ProjectConte
 
 ProjectLoad LoadProject(const EngineMemory& memory, StringState& st, ProjectState& project,
                         const ProjectContext& ctx, std::string_view path) {
+  project.heldBrains.clear();
   std::string data;
   FileRead r = readFileBytes(path, kMaxProjectBytes, data);
   if (r != FileRead::Ok) {

@@ -142,6 +142,22 @@ TEST_F(BadProjectInput, NoStaleWorkingBrainStandsInForAMissingBrain) {
   }
 }
 
+TEST_F(BadProjectInput, BrainsWhoseWorkingFileCannotBeWrittenAreStillSaved) {
+  // A file where the brains folder should be: no working brain file can be written.
+  std::filesystem::remove_all(dir / "brains");
+  writeFile(dir / "brains", "not a folder");
+  writeFile(dir / "mine.brn", "from a source\r\n");
+  std::string text = ";\r\n2\r\n" + elementLine("a") + "\r\n" +
+                     elementLine("b").replace(elementLine("b").find("|-|"), 3, "|./mine.brn|") +
+                     "\r\n|1|\r\n@0\r\nfirst\r\n\r\n@1\r\n";
+  load(text);
+  EXPECT_TRUE(warned("cannot write working brain file"));
+  EXPECT_FALSE(std::filesystem::exists(field(0, 4)));
+  ASSERT_TRUE(SaveProject(memory, st, project, context, path("projects/saved.prj")));
+  std::string saved = readFile(dir / "projects/saved.prj");
+  EXPECT_NE(saved.find("\r\n@0\r\nfirst\r\n\r\n@1\r\nfrom a source\r\n\r\n"), std::string::npos) << saved;
+}
+
 TEST_F(BadProjectInput, BrainsKeepTheirTrailingBlankLines) {
   const std::string text = ";\r\n3\r\n" + elementLine("a") + "\r\n" + elementLine("b") + "\r\n" +
                            elementLine("c") +
