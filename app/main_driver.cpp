@@ -25,10 +25,18 @@ namespace {
 
 std::string base(const Engine& engine) { return engine.paths.baseDirectory->str(); }
 
-// Tasks whose screens are still being built; each says so by name in the log.
+// Tasks whose screens are still being built; each says so by name in the log. A screen that
+// ends without its user's choice (the background image selector without a picked file) has
+// nothing to save.
 template <const char* kName>
-void screenNotAvailable(Engine& engine) {
+bool screenNotAvailable(Engine& engine) {
   engine.log.warn(std::string(kName) + " is not available yet");
+  return true;
+}
+template <const char* kName>
+bool selectorNotAvailable(Engine& engine) {
+  screenNotAvailable<kName>(engine);
+  return false;
 }
 
 constexpr char kCollisionEditor[] = "The collision channel editor";
@@ -53,7 +61,7 @@ constexpr RunModeTask kTasks[] = {
     {9, "animation rename tool", false, screenNotAvailable<kRenameTool>},
     {13, "brain editor", true, screenNotAvailable<kBrainEditor>},
     {14, "active display area", true, screenNotAvailable<kDisplayArea>},
-    {15, "background image", true, screenNotAvailable<kBackgroundImage>},
+    {15, "background image", true, selectorNotAvailable<kBackgroundImage>},
 };
 
 void emptyKeyQueue(Engine& engine) {
@@ -76,7 +84,7 @@ const RunModeTask* findRunModeTask(int32_t runMode) {
   return nullptr;
 }
 
-void testRun(Engine& engine) {
+bool testRun(Engine& engine) {
   std::string temp = base(engine) + "temp/";
   std::string wasOk = temp + "wasok.dat";
   std::remove(wasOk.c_str());
@@ -95,6 +103,7 @@ void testRun(Engine& engine) {
   std::error_code ec;
   std::filesystem::create_directories(temp, ec);
   if (!replaceFile(wasOk, "wasok\r\n")) engine.log.warn("Couldn't write " + wasOk);
+  return true;
 }
 
 void runMainDriver(Engine& engine) {
@@ -124,8 +133,8 @@ void runMainDriver(Engine& engine) {
     engine.editorShownElement = runMode.number(1);
 
     if (const RunModeTask* task = findRunModeTask(runMode.runMode)) {
-      task->perform(engine);
-      if (task->saveAfter) {
+      bool saveWanted = task->perform(engine);
+      if (task->saveAfter && saveWanted) {
         saveEditorSettingsForTask(engine);
         saveProjectForTask(engine);
       }

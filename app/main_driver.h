@@ -11,8 +11,10 @@ struct Engine;
 struct RunModeTask {
   int32_t runMode;
   const char* name;
-  bool saveAfter;  // write the editor settings and the project back when the task ends
-  void (*perform)(Engine& engine);
+  bool saveAfter;  // a task that writes the editor settings and the project back when it ends
+  // Performs the task; false when it ended without anything to save (for instance, the user
+  // picked no file), so that a saving task then leaves the files as they were.
+  bool (*perform)(Engine& engine);
 };
 
 // The task for a RunMode, or nullptr for the modes that do nothing (4, 10, 11, 12, others).
@@ -22,6 +24,6 @@ void runMainDriver(Engine& engine);
 
 // RunMode 1: delete temp/wasok.dat, run the project, report it, save a recorded track, and
 // write temp/wasok.dat holding "wasok" as proof that the run ended normally.
-void testRun(Engine& engine);
+bool testRun(Engine& engine);
 
 }  // namespace quarn

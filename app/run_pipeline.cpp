@@ -4,12 +4,11 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "core/crlf_lines.h"
 #include "core/engine.h"
+#include "core/file_bytes.h"
 #include "core/file_ops.h"
 #include "core/text_library.h"
 #include "editor/editor_messages.h"
@@ -33,9 +32,8 @@ constexpr int kPreRollSteps = 4;
 // the read.
 void loadTestRunGlobals(Engine& engine, EngineString& path) {
   assign(path, engine.paths.baseDirectory->str() + "temp/globvars.dat");
-  if (!fileExists(path)) return;
-  std::ifstream in(path.str(), std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string bytes;
+  if (readFileBytes(path.str(), arenaCapacity(Arena::FileBuffer), bytes) != FileRead::Ok) return;
   std::vector<std::string> lines = splitCrlfLines(bytes);
   auto* globals = engine.memory.at<int32_t>(Arena::GlobalVariables);
   EngineString& line = engine.strings.stack.take();

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <iterator>
-#include <vector>
+#include <string>
+
+#include "core/file_bytes.h"
 
 namespace quarn {
 
@@ -22,12 +22,16 @@ void putU16(uint8_t* p, uint16_t v) {
 
 bool loadFont(BitmapFont& font, EngineMemory& memory, const std::string& path, FontRole role,
               EngineLog& log) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    log.warn("Font file " + path + " is missing; the font is not loaded");
+  std::string bytes;
+  FileRead read = readFileBytes(path, arenaCapacity(Arena::FileBuffer), bytes);
+  if (read != FileRead::Ok) {
+    log.warn("Font file " + path +
+             (read == FileRead::Missing    ? " is missing or not a file"
+              : read == FileRead::TooLarge ? " is too large"
+                                           : " cannot be read") +
+             "; the font is not loaded");
     return false;
   }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (bytes.size() < kFontBitmapStart) {
     log.warn("Font file " + path + " is too short (" + std::to_string(bytes.size()) + " bytes); skipped");
     return false;

@@ -1,17 +1,20 @@
 #include "core/lookup_tables.h"
 
-#include <fstream>
+#include <cstdio>
+#include <memory>
 #include <vector>
+
+#include "core/path_lookup.h"
 
 namespace quarn {
 
 bool loadArenaFile(EngineMemory& memory, Arena arena, const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(openExisting(path), std::fclose);
   if (!in) return false;
   uint32_t n = arenaCapacity(arena);
-  std::vector<char> bytes(n);
+  std::vector<uint8_t> bytes(n);
   // Read into a side buffer first so a short file leaves the arena as it was.
-  if (!in.read(bytes.data(), n)) return false;
+  if (std::fread(bytes.data(), 1, n, in.get()) != n) return false;
   std::copy(bytes.begin(), bytes.end(), memory.base(arena));
   return true;
 }

@@ -1,7 +1,9 @@
 #include "core/path_lookup.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -100,13 +102,17 @@ std::string resolveForWriting(const std::string& path) {
 
 std::FILE* openExisting(const std::string& path) {
   if (path.empty()) return nullptr;
-  std::FILE* f = std::fopen(resolveExisting(path).c_str(), "rb");
-  if (!f) return nullptr;
+  // Non-blocking, so that a pipe in a file's place cannot hold the program at the open; only a
+  // regular file is then accepted, and reads on it go back to blocking.
+  int fd = ::open(resolveExisting(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
   struct stat st;
-  if (::fstat(::fileno(f), &st) != 0 || S_ISDIR(st.st_mode)) {
-    std::fclose(f);
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fcntl(fd, F_SETFL, 0) != 0) {
+    ::close(fd);
     return nullptr;
   }
+  std::FILE* f = ::fdopen(fd, "rb");
+  if (!f) ::close(fd);
   return f;
 }
 

@@ -31,8 +31,8 @@ std::string resolveExisting(const std::string& path);
 // "DATA/new.txt" lands in "data/" rather than failing.
 std::string resolveForWriting(const std::string& path);
 
-// Opens the resolved file for binary reading; nullptr when it is missing, unreadable or a
-// folder (a folder is not a file that "can be opened for reading").
+// Opens the resolved file for binary reading; nullptr when it is missing, unreadable or not a
+// regular file (a folder, a pipe or a device is not a file that "can be opened for reading").
 std::FILE* openExisting(const std::string& path);
 
 }  // namespace quarn

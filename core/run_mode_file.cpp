@@ -1,20 +1,23 @@
 #include "core/run_mode_file.h"
 
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "core/crlf_lines.h"
+#include "core/file_bytes.h"
 #include "core/text_library.h"
 
 namespace quarn {
 
+namespace {
+// Five short lines; anything far larger is not a run-mode file the editor shell wrote.
+constexpr size_t kMaxRunModeFileBytes = size_t{1} << 20;
+}  // namespace
+
 RunModeFile readRunModeFile(const std::string& path, StringState& strings) {
   RunModeFile file;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return file;
+  std::string bytes;
+  if (readFileBytes(path, kMaxRunModeFileBytes, bytes) != FileRead::Ok) return file;
   file.present = true;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::vector<std::string> lines = splitCrlfLines(bytes);
 
   EngineString& line = strings.stack.take();

@@ -5,10 +5,9 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <fstream>
-#include <iterator>
 
 #include "core/engine.h"
+#include "core/file_bytes.h"
 #include "platform/key_names.h"
 #include "platform/platform_state.h"
 #include "platform/scancode_map.h"
@@ -16,6 +15,9 @@
 namespace quarn {
 
 namespace {
+
+// A script of many megabytes is a mistake, not a test.
+constexpr size_t kMaxScriptBytes = size_t{64} << 20;
 
 // ---- reading -------------------------------------------------------------------------------
 
@@ -327,12 +329,11 @@ bool parseAutomationScript(std::string_view text, std::string_view fileName, Aut
 }
 
 bool loadAutomationScript(const std::string& path, AutomationScript& script, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::string text;
+  if (readFileBytes(path, kMaxScriptBytes, text) != FileRead::Ok) {
     error = path + ": the script file cannot be read";
     return false;
   }
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   return parseAutomationScript(text, path, script, error);
 }
 

@@ -5,12 +5,23 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
+
+#include "core/file_bytes.h"
 
 namespace quarn {
 
 bool loadPanelImage(EngineMemory& memory, std::array<SDL_Color, 256>& palette, const std::string& path,
                     EngineLog& log) {
-  std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> picture(IMG_Load(path.c_str()), SDL_FreeSurface);
+  // Read through the engine's file reader, which refuses folders and pipes instead of blocking
+  // or failing part-way inside the image library.
+  std::string bytes;
+  if (readFileBytes(path, arenaCapacity(Arena::FileBuffer), bytes) != FileRead::Ok) {
+    log.warn("Panel image " + path + " is missing or cannot be read; skipped");
+    return false;
+  }
+  std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> picture(
+      IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1), SDL_FreeSurface);
   if (!picture) {
     log.warn("Panel image " + path + " could not be read (" + IMG_GetError() + "); skipped");
     return false;

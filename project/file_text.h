@@ -10,14 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "core/file_bytes.h"
+
 namespace quarn {
-
-enum class FileRead { Ok, Missing, TooLarge, Unreadable };
-
-// The whole file (found case-insensitively when the exact name misses). Files above maxBytes
-// are refused rather than cut.
-FileRead readFileBytes(std::string_view path, size_t maxBytes, std::string& bytes);
-bool fileIsPresent(std::string_view path);
 
 struct SplitText {
   std::vector<std::string_view> lines;

@@ -1,12 +1,15 @@
 #include "project/project_file.h"
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/scratch_file.h"
+#include "core/staged_file.h"
+#include "project/brain_field_fit.h"
 #include "project/collision_file.h"
 #include "project/file_text.h"
-#include "core/staged_file.h"
 #include "project/working_brains.h"
 #include "world/element_line.h"
 
@@ -39,13 +42,49 @@ std::string relativePaths(std::string_view text, std::string_view base) {
   return s;
 }
 
-// Copies text into a line string, cutting what does not fit and saying so.
-void storeLine(EngineString& line, std::string_view text, const ProjectContext& ctx, std::string_view what) {
-  if (text.size() > static_cast<size_t>(kEngineStringCapacity)) {
-    warnTo(ctx.warn,
-           std::string(what) + " is " + std::to_string(text.size()) + " characters long; cut to 2044");
+// Stores element line `text` with `brainPath` in field 4. A line too long for an engine
+// string loses part of its other text (saying which), never its brain nor its kind.
+void storeLine(EngineString& line, std::string_view text, std::string_view brainPath, int32_t element,
+               const ProjectContext& ctx) {
+  std::vector<std::string> notes;
+  std::optional<std::string> fitted =
+      lineWithBrainPath(text, brainPath, static_cast<size_t>(kEngineStringCapacity), notes);
+  std::string what = "element " + std::to_string(element);
+  if (!fitted) {
+    warnTo(ctx.warn, what + ": line too long to name its working brain file " + std::string(brainPath));
+    assign(line, text);
+    return;
   }
-  assign(line, text);
+  for (const std::string& note : notes)
+    warnTo(ctx.warn, what + ": line longer than 2044 characters with its brain path; " + note);
+  assign(line, *fitted);
+}
+
+// Puts an element's brain into its working brain file, or, when the element has no brain to
+// give (content absent), makes sure no working file stands there: a file left by an earlier
+// run would otherwise be compiled, and saved into this project, as if it were its brain.
+// Brains extracted from a game's project are scrambled like the rest of its data
+// (`scramble`); a brain copied from a source file is not.
+void writeWorkingBrain(ProjectState& project, const std::string& working,
+                       std::optional<std::string_view> content, bool scramble, int32_t element,
+                       const ProjectContext& ctx) {
+  if (!content) {
+    if (!removeScratchFile(working))
+      warnTo(ctx.warn, "element " + std::to_string(element) +
+                           ": cannot remove the stale working brain file " + working);
+    return;
+  }
+  if (!writeScratchFile(working, *content)) {
+    removeScratchFile(working);
+    project.heldBrains[working] = std::string(*content);
+    warnTo(ctx.warn, "cannot write working brain file " + working + "; the brain is kept for saving");
+  } else if (scramble && ctx.standAlone) {
+    if (!ctx.scrambleInPlace) {
+      warnTo(ctx.warn, "brain scrambling for stand-alone games is not built yet; " + working + " left plain");
+    } else if (!ctx.scrambleInPlace(working)) {
+      warnTo(ctx.warn, "cannot scramble working brain file " + working);
+    }
+  }
 }
 
 void setNewProject(const EngineMemory& memory, ProjectState& project, const ProjectContext& ctx) {
@@ -57,13 +96,6 @@ void setNewProject(const EngineMemory& memory, ProjectState& project, const Proj
   project.trailerNumber = 1;
   project.sharedList.clear();
   project.view = ProjectViewSettings{};
-}
-
-void setBrainField(StringState& st, ProjectState& project, int32_t element, const std::string& path,
-                   const ProjectContext& ctx) {
-  if (!setLineField(st, project.line(element), line_field::kBrain, path)) {
-    warnTo(ctx.warn, "element " + std::to_string(element) + ": line too long to name its working brain file");
-  }
 }
 
 // Step through the brain section: at `cursor` stands the marker line of the next element.
@@ -78,19 +110,28 @@ std::string_view nextBrain(std::string_view data, size_t& cursor) {
   } else {
     end = data.find("\r\n@", start);
     cursor = end == std::string_view::npos ? std::string_view::npos : end + 2;
-    if (end == std::string_view::npos) end = data.size();
+    if (end == std::string_view::npos) {
+      // The last brain runs to the end of the file, whose final line end closes the brain's
+      // last line just as the line end before a marker does for the others.
+      end = data.size();
+      if (end >= start + 2 && data.substr(end - 2) == "\r\n") end -= 2;
+    }
   }
   return data.substr(start, end - start);
 }
 
-// brainSources: field 4 of every element as the file had it, whole even where the line was cut.
-void extractBrains(StringState& st, ProjectState& project, const ProjectContext& ctx, std::string_view data,
-                   const std::vector<std::string>& brainSources) {
+// texts: every element line as the file had it (paths made absolute), whole even where it is
+// too long to keep; field 4 of each is where its brain comes from.
+void extractBrains(ProjectState& project, const ProjectContext& ctx, std::string_view data,
+                   const std::vector<std::string>& texts) {
   size_t cursor = data.find(kBrainSectionStart);
   bool sectionMissingReported = false;
   for (int32_t e = 0; e <= project.lastElement; ++e) {
     std::string working = NextWorkingBrainPath(project, ctx);
-    const std::string& source = brainSources[static_cast<size_t>(e)];
+    const std::string& text = texts[static_cast<size_t>(e)];
+    const std::string source = subField(text, line_field::kBrain, '|');
+    std::optional<std::string_view> content;
+    std::string bytes;
     if (source == "-") {
       if (cursor == std::string_view::npos) {
         if (!sectionMissingReported) {
@@ -105,28 +146,34 @@ void extractBrains(StringState& st, ProjectState& project, const ProjectContext&
           warnTo(ctx.warn, "brain section: \"" + std::string(at.substr(0, 40)) + "\" found where \"" +
                                marker + "\" was expected; brains are taken in order");
         }
-        std::string_view brain = nextBrain(data, cursor);
-        if (!replaceFile(working, brain)) {
-          warnTo(ctx.warn, "cannot write working brain file " + working);
-        } else if (ctx.standAlone) {
-          if (!ctx.scrambleInPlace) {
-            warnTo(ctx.warn,
-                   "brain scrambling for stand-alone games is not built yet; " + working + " left plain");
-          } else if (!ctx.scrambleInPlace(working)) {
-            warnTo(ctx.warn, "cannot scramble working brain file " + working);
-          }
-        }
+        content = nextBrain(data, cursor);
       }
+    } else if (readFileBytes(source, kMaxBrainBytes, bytes) == FileRead::Ok) {
+      content = bytes;
     } else {
-      std::string bytes;
-      FileRead r = readFileBytes(source, kMaxBrainBytes, bytes);
-      if (r != FileRead::Ok) {
-        warnTo(ctx.warn, "element " + std::to_string(e) + ": brain file " + source + " cannot be read");
-      } else if (!replaceFile(working, bytes)) {
-        warnTo(ctx.warn, "cannot write working brain file " + working);
-      }
+      warnTo(ctx.warn, "element " + std::to_string(e) + ": brain file " + source + " cannot be read");
     }
-    setBrainField(st, project, e, working, ctx);
+    writeWorkingBrain(project, working, content, source == "-", e, ctx);
+    storeLine(project.line(e), text, working, e, ctx);
+  }
+}
+
+// The lines of a brain file as the project keeps them: split at every line end, the last line
+// kept even when it is empty (a file ending in a line end has a last, empty line). A file with
+// no CR LF at all but LF or CR line ends is split at those.
+std::vector<std::string_view> brainLines(std::string_view bytes) {
+  std::vector<std::string_view> lines;
+  bool crlf = bytes.find("\r\n") != std::string_view::npos;
+  std::string_view ends = crlf ? std::string_view("\r\n") : std::string_view();
+  size_t start = 0;
+  for (;;) {
+    size_t end = crlf ? bytes.find(ends, start) : bytes.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) {
+      lines.push_back(bytes.substr(start));
+      return lines;
+    }
+    lines.push_back(bytes.substr(start, end - start));
+    start = end + (crlf ? 2 : 1);
   }
 }
 
@@ -166,13 +213,18 @@ std::string projectText(StringState& st, const ProjectState& project, const Proj
     std::string bytes;
     FileRead r = readFileBytes(brainPath, kMaxBrainBytes, bytes);
     if (r != FileRead::Ok) {
-      if (brainPath != "-") {
-        warnTo(ctx.warn,
-               "element " + std::to_string(e) + ": brain file " + brainPath + " cannot be read; saved empty");
+      if (auto held = project.heldBrains.find(brainPath); held != project.heldBrains.end()) {
+        bytes = held->second;
+      } else {
+        if (brainPath != "-") {
+          warnTo(ctx.warn, "element " + std::to_string(e) + ": brain file " + brainPath +
+                               " cannot be read; saved empty");
+        }
+        continue;
       }
-      continue;
     }
-    for (std::string_view l : splitLines(bytes).lines) {
+    if (bytes.empty()) continue;  // an empty brain is its marker alone
+    for (std::string_view l : brainLines(bytes)) {
       if (!l.empty() && l[0] == '@') {
         warnTo(ctx.warn,
                "element " + std::to_string(e) +
@@ -194,17 +246,21 @@ void copyBrainSources(StringState& st, ProjectState& project, const ProjectConte
     if (!endsWith(source, ".brn")) continue;
     std::string working = NextWorkingBrainPath(project, ctx);
     std::string bytes;
+    std::optional<std::string_view> content;
     if (readFileBytes(source, kMaxBrainBytes, bytes) == FileRead::Ok) {
-      if (!replaceFile(working, bytes)) warnTo(ctx.warn, "cannot write working brain file " + working);
+      content = bytes;
     } else {
       warnTo(ctx.warn, "element " + std::to_string(e) + ": brain file " + source + " cannot be read");
     }
-    setBrainField(st, project, e, working, ctx);
+    writeWorkingBrain(project, working, content, false, e, ctx);
+    std::string text(project.line(e).view());
+    storeLine(project.line(e), text, working, e, ctx);
   }
 }
 
 ProjectLoad LoadProject(const EngineMemory& memory, StringState& st, ProjectState& project,
                         const ProjectContext& ctx, std::string_view path) {
+  project.heldBrains.clear();
   std::string data;
   FileRead r = readFileBytes(path, kMaxProjectBytes, data);
   if (r != FileRead::Ok) {
@@ -235,7 +291,7 @@ ProjectLoad LoadProject(const EngineMemory& memory, StringState& st, ProjectStat
 
   int32_t count = 0;
   int32_t skipped = 0;
-  std::vector<std::string> brainSources;
+  std::vector<std::string> texts;
   for (; i < lines.size(); ++i) {
     std::string_view raw = lines[i];
     if (subField(raw, line_field::kKind, '|').empty()) break;
@@ -243,9 +299,7 @@ ProjectLoad LoadProject(const EngineMemory& memory, StringState& st, ProjectStat
       ++skipped;
       continue;
     }
-    std::string text = absolutePaths(raw, ctx.baseDirectory);
-    brainSources.push_back(subField(text, line_field::kBrain, '|'));
-    storeLine(project.line(count), text, ctx, "element line " + std::to_string(count));
+    texts.push_back(absolutePaths(raw, ctx.baseDirectory));
     ++count;
   }
   if (skipped > 0) {
@@ -273,7 +327,7 @@ ProjectLoad LoadProject(const EngineMemory& memory, StringState& st, ProjectStat
     setNewProject(memory, project, ctx);
   } else {
     project.lastElement = count - 1;
-    extractBrains(st, project, ctx, data, brainSources);
+    extractBrains(project, ctx, data, texts);
   }
 
   project.fogStart = 10240;

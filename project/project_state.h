@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -44,6 +45,9 @@ struct ProjectState {
 
   // Working brain files are numbered 1, 2, 3, ... for the whole life of the process.
   int32_t nextWorkingBrain = 1;
+  // Brains whose working file could not be written (an unwritable brains folder), by the
+  // working path field 4 names: a save writes them from here rather than losing them.
+  std::map<std::string, std::string, std::less<>> heldBrains;
 
   int32_t elementCount() const { return lastElement + 1; }
   EngineString& line(int32_t i) { return *lines[static_cast<size_t>(i)]; }

@@ -43,7 +43,7 @@ TEST_F(BadProjectInput, ALineWithFewerFieldsEndsTheElementList) {
   EXPECT_EQ(project.backgroundImage, "short");  // the stopping line is the trailer
   EXPECT_EQ(project.trailerNumber, 1);
   EXPECT_TRUE(warned("\"x\" is not a number"));
-  EXPECT_EQ(readFile(field(0, 4)), "brain 0\r\n");
+  EXPECT_EQ(readFile(field(0, 4)), "brain 0");
 }
 
 TEST_F(BadProjectInput, WithoutAHeaderLineTheFirstLineIsStillTheCount) {
@@ -69,7 +69,7 @@ TEST_F(BadProjectInput, AMissingBrainSectionLeavesThoseElementsWithoutBrainFiles
 
 TEST_F(BadProjectInput, FewerBrainsThanElements) {
   load(withBrains(";\r\n2\r\n" + elementLine("a") + "\r\n" + elementLine("b") + "\r\n|1|\r\n", 1));
-  EXPECT_EQ(readFile(field(0, 4)), "brain 0\r\n");
+  EXPECT_EQ(readFile(field(0, 4)), "brain 0");
   EXPECT_FALSE(std::filesystem::exists(field(1, 4)));
   EXPECT_TRUE(warned("no brain section for element 1"));
 }
@@ -77,17 +77,99 @@ TEST_F(BadProjectInput, FewerBrainsThanElements) {
 TEST_F(BadProjectInput, EmptyBrainsStayEmpty) {
   load(";\r\n2\r\n" + elementLine("a") + "\r\n" + elementLine("b") + "\r\n|1|\r\n@0\r\n@1\r\nlast\r\n");
   EXPECT_EQ(readFile(field(0, 4)), "");
-  EXPECT_EQ(readFile(field(1, 4)), "last\r\n");
+  EXPECT_EQ(readFile(field(1, 4)), "last");
 }
 
-TEST_F(BadProjectInput, OverlongLinesAreCut) {
-  std::string longName(3000, 'n');
-  load(withBrains(";\r\n2\r\n" + elementLine(longName) + "\r\n" + elementLine("b") + "\r\n|1|\r\n", 2));
-  EXPECT_EQ(project.lastElement, 1);
-  EXPECT_EQ(project.line(0).length, 2044);
-  EXPECT_TRUE(warned("element line 0 is 3") && warned("characters long; cut to 2044"));
-  EXPECT_EQ(field(1, 1), "b");
-  EXPECT_EQ(readFile(field(1, 4)), "brain 1\r\n");
+TEST_F(BadProjectInput, OverlongLinesGiveUpOtherTextNeverTheirBrain) {
+  struct Case {
+    const char* what;
+    std::string line;
+    std::string cutWarning;
+  } cases[] = {
+      // Fits as read, but not once the working brain path replaces "-".
+      {"name just short of 2044", elementLine(std::string(2030, 'n')), "name cut from 2030 to"},
+      {"name of 5000", elementLine(std::string(5000, 'n')), "name cut from 5000 to"},
+      {"long aspect path", "x|./visuals/" + std::string(4000, 'v') + elementLine("").substr(16),
+       "field 2 cut"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    warnings.clear();
+    project.nextWorkingBrain = 1;
+    ASSERT_EQ(load(withBrains(";\r\n2\r\n" + c.line + "\r\n" + elementLine("b") + "\r\n|1|\r\n", 2)),
+              ProjectLoad::Loaded);
+    ASSERT_EQ(project.lastElement, 1);
+    EXPECT_LE(project.line(0).length, 2044);
+    EXPECT_EQ(field(0, 4), base + "brains/1.bra");
+    EXPECT_EQ(readFile(field(0, 4)), "brain 0");
+    EXPECT_EQ(field(0, 36), "11");
+    EXPECT_EQ(field(0, 38), "0/1");
+    EXPECT_TRUE(warned(c.cutWarning)) << ::testing::PrintToString(warnings);
+
+    // Saved and read back twice: still two elements, each with its brain.
+    for (int round = 0; round < 2; ++round) {
+      ASSERT_TRUE(SaveProject(memory, st, project, context, path("projects/p.prj")));
+      ASSERT_EQ(LoadProject(memory, st, project, context, path("projects/p.prj")), ProjectLoad::Loaded);
+      ASSERT_EQ(project.lastElement, 1);
+      EXPECT_EQ(readFile(field(0, 4)), "brain 0");
+      EXPECT_EQ(readFile(field(1, 4)), "brain 1");
+      EXPECT_EQ(field(1, 1), "b");
+    }
+  }
+}
+
+TEST_F(BadProjectInput, NoStaleWorkingBrainStandsInForAMissingBrain) {
+  struct Case {
+    const char* what;
+    std::string text;
+  } cases[] = {
+      {"no brain section", ";\r\n2\r\n" + elementLine("a") + "\r\n" + elementLine("b") + "\r\n|1|\r\n"},
+      {"brain source missing",
+       ";\r\n2\r\n" + elementLine("a") + "\r\n" +
+           elementLine("b").replace(elementLine("b").find("|-|"), 3, "|./brains/no.brn|") +
+           "\r\n|1|\r\n@0\r\nmine\r\n@1\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int i = 1; i <= 2; ++i) writeFile(dir / "brains" / (std::to_string(i) + ".bra"), "foreign\r\n");
+    project.nextWorkingBrain = 1;
+    load(c.text);
+    EXPECT_EQ(field(1, 4), base + "brains/2.bra");
+    EXPECT_FALSE(std::filesystem::exists(field(1, 4)));
+    ASSERT_TRUE(SaveProject(memory, st, project, context, path("projects/saved.prj")));
+    std::string saved = readFile(dir / "projects/saved.prj");
+    EXPECT_EQ(saved.find("foreign"), std::string::npos) << saved;
+  }
+}
+
+TEST_F(BadProjectInput, BrainsWhoseWorkingFileCannotBeWrittenAreStillSaved) {
+  // A file where the brains folder should be: no working brain file can be written.
+  std::filesystem::remove_all(dir / "brains");
+  writeFile(dir / "brains", "not a folder");
+  writeFile(dir / "mine.brn", "from a source\r\n");
+  std::string text = ";\r\n2\r\n" + elementLine("a") + "\r\n" +
+                     elementLine("b").replace(elementLine("b").find("|-|"), 3, "|./mine.brn|") +
+                     "\r\n|1|\r\n@0\r\nfirst\r\n\r\n@1\r\n";
+  load(text);
+  EXPECT_TRUE(warned("cannot write working brain file"));
+  EXPECT_FALSE(std::filesystem::exists(field(0, 4)));
+  ASSERT_TRUE(SaveProject(memory, st, project, context, path("projects/saved.prj")));
+  std::string saved = readFile(dir / "projects/saved.prj");
+  EXPECT_NE(saved.find("\r\n@0\r\nfirst\r\n\r\n@1\r\nfrom a source\r\n\r\n"), std::string::npos) << saved;
+}
+
+TEST_F(BadProjectInput, BrainsKeepTheirTrailingBlankLines) {
+  const std::string text = ";\r\n3\r\n" + elementLine("a") + "\r\n" + elementLine("b") + "\r\n" +
+                           elementLine("c") +
+                           "\r\n|1|\r\n@0\r\none\r\n\r\n\r\n@1\r\n\r\ntwo\r\n\r\n@2\r\nthree\r\n\r\n";
+  load(text);
+  EXPECT_EQ(readFile(field(0, 4)), "one\r\n\r\n");
+  EXPECT_EQ(readFile(field(2, 4)), "three\r\n");
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(SaveProject(memory, st, project, context, path("projects/p.prj")));
+    EXPECT_EQ(readFile(dir / "projects/p.prj"), text);
+    load(readFile(dir / "projects/p.prj"));
+  }
 }
 
 TEST_F(BadProjectInput, ForeignLineEndsLoadLikeCrLf) {
@@ -110,7 +192,7 @@ TEST_F(BadProjectInput, ForeignLineEndsLoadLikeCrLf) {
     EXPECT_EQ(field(1, 2), base + "visuals/car.v3d");
     EXPECT_EQ(project.sharedList, "1,2(5)");
     EXPECT_EQ(readFile(field(0, 4)), "; camera brain\r\nvar turn\r\nturn = 1");
-    EXPECT_EQ(readFile(field(1, 4)), "; car brain\r\nlabel top\r\ngoto top\r\n");
+    EXPECT_EQ(readFile(field(1, 4)), "; car brain\r\nlabel top\r\ngoto top");
   }
 }
 

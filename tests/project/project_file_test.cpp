@@ -59,7 +59,7 @@ TEST_F(ProjectFileTest, HandWrittenProjectLoadsWithBaseDirectory) {
   EXPECT_EQ(field(1, 4), base + "brains/2.bra");
   EXPECT_EQ(field(2, 4), base + "brains/3.bra");
   EXPECT_EQ(readFile(dir / "brains/1.bra"), "; camera brain\r\nvar turn\r\nturn = 1");
-  EXPECT_EQ(readFile(dir / "brains/2.bra"), "; car brain\r\nlabel top\r\ngoto top\r\n");
+  EXPECT_EQ(readFile(dir / "brains/2.bra"), "; car brain\r\nlabel top\r\ngoto top");
   EXPECT_EQ(readFile(dir / "brains/3.bra"), "; walking\r\nvar step\r\n");
 
   const uint8_t* table = collisionTable(memory);
