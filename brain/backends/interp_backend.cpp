@@ -5,8 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "brain/compiler/brain_compiler.h"
 #include "brain/backends/brain_semantics.h"
+#include "brain/backends/checked_emitter.h"
+#include "brain/compiler/brain_compiler.h"
 #include "brain/compiler/instruction_table.h"
 #include "world/element_handle.h"
 
@@ -50,9 +51,7 @@ struct Instruction {
 static_assert(sizeof(Instruction) == 8);
 constexpr uint32_t kInstructionBytes = sizeof(Instruction);
 
-constexpr int32_t kLastVariableOffset = kRecordBytes - 4;
-constexpr int32_t kTemporarySlots = static_cast<int32_t>(arenaCapacity(Arena::CompilerTemporaries) / 4);
-constexpr int kControlStackEntries = 1024;
+constexpr int kControlStackEntries = kMaxOpenIfBlocks;
 
 constexpr uint8_t kindOffset(OperandKind k) {
   switch (k) {
@@ -83,122 +82,72 @@ class InterpBackend final : public BrainBackend, private Emitter {
     entry_ = code.position();
     failure_.clear();
     finished_ = false;
-    labels_.fill(-1);
+    labels_.fill(0);
     fixups_.clear();
     openBlocks_ = 0;
-    return *this;
+    checked_.begin(*this);
+    return checked_;
   }
 
   uint32_t closeBrain(bool keep) override {
-    if (keep && finished_ && failure_.empty()) return CodeArea::entryAddress(entry_);
-    code_->rewind(entry_);
-    if (code_->room() >= kInstructionBytes) {
-      append(Instruction{});
-      return CodeArea::entryAddress(entry_);
+    uint32_t entry = entry_;
+    if (!keep || !finished_ || !failure_.empty()) {
+      code_->rewind(entry_);
+      if (code_->room() >= kInstructionBytes) {
+        append(Instruction{});
+      } else {
+        // Not even a lone return fits: every brain so far ends with one, so the last of them
+        // serves as this brain's empty brain.
+        entry = code_->position() - kInstructionBytes;
+      }
     }
-    // Not even a lone return fits: every brain so far ends with one, so the last of them
-    // serves as this brain's empty brain.
-    return CodeArea::entryAddress(code_->position() - kInstructionBytes);
+    code_->markBrainStart(entry);
+    return CodeArea::entryAddress(entry);
   }
 
   BrainRunStatus run(const CodeArea& code, uint32_t entry, int32_t elementHandle,
                      const BrainRunContext& context, uint32_t& budget) override;
 
  private:
-  // Emitter
+  // Emitter: operations arrive checked (CheckedEmitter); only the code area's room is left to
+  // this back end.
   void loadArgument(int parameter, const Operand& value) override {
-    if (parameter < 0 || parameter >= kMaxInstructionParameters) {
-      fail("Instruction argument out of range!");
-      return;
-    }
-    emitOperand(Op::ArgConstant, value, static_cast<uint8_t>(parameter), true);
+    emitOperand(Op::ArgConstant, value, static_cast<uint8_t>(parameter));
   }
   void callInstruction(int instructionIndex, int argumentCount) override {
-    if (instructionIndex < 0 || instructionIndex >= kInstructionCount || argumentCount < 0 ||
-        argumentCount > kMaxInstructionParameters) {
-      fail("Unknown instruction!");
-      return;
-    }
     emit({Op::Call, static_cast<uint8_t>(argumentCount), 0, 0, instructionIndex});
   }
-  void loadAccumulator(const Operand& value) override { emitOperand(Op::AccConstant, value, 0, true); }
+  void loadAccumulator(const Operand& value) override { emitOperand(Op::AccConstant, value, 0); }
   void negateAccumulator() override { emit({Op::Negate, 0, 0, 0, 0}); }
   void binaryOperation(BinaryOperator op, const Operand& left, const Operand& right) override {
-    if (static_cast<int>(op) >= kBinaryOperatorCount) {
-      fail("Unknown operator!");
-      return;
-    }
-    if (right.kind == OperandKind::ElementReference) {
-      fail("Variable 'element' must be left operand");
-      return;
-    }
-    emitOperand(Op::AccConstant, left, 0, true);
-    Instruction in;
-    if (!operandInstruction(Op::BinConstant, right, in, false)) return;
+    emitOperand(Op::AccConstant, left, 0);
+    Instruction in = operandInstruction(Op::BinConstant, right);
     in.a = static_cast<uint8_t>(op);
     emit(in);
   }
-  void storeTemporary(int slot) override {
-    if (slot < 0 || slot >= kTemporarySlots) {
-      fail("Expression too complex: out of temporary values!");
-      return;
-    }
-    emit({Op::StoreTemporary, 0, 0, 0, slot});
-  }
-  void assignVariable(int32_t offset) override {
-    if (!variableOffsetValid(offset)) return;
-    emit({Op::AssignVariable, 0, 0, 0, offset});
-  }
+  void storeTemporary(int slot) override { emit({Op::StoreTemporary, 0, 0, 0, slot}); }
+  void assignVariable(int32_t offset) override { emit({Op::AssignVariable, 0, 0, 0, offset}); }
 
   void beginIf() override {
-    if (openBlocks_ >= kControlStackEntries - 1) {
-      fail("Too many nested if blocks!");
-      return;
-    }
     uint32_t at = code_->position();
     if (emit({Op::JumpIfZero, 0, 0, 0, 0})) controlStack_[openBlocks_++] = at;
   }
   void beginElse() override {
-    if (openBlocks_ == 0) {
-      fail(std::string(kNestingMessage));
-      return;
-    }
     uint32_t at = code_->position();
     if (!emit({Op::Jump, 0, 0, 0, 0})) return;
     patchTarget(controlStack_[openBlocks_ - 1], code_->position());
     controlStack_[openBlocks_ - 1] = at;
   }
-  void endIf() override {
-    if (openBlocks_ == 0) {
-      fail(std::string(kNestingMessage));
-      return;
-    }
-    patchTarget(controlStack_[--openBlocks_], code_->position());
-  }
+  void endIf() override { patchTarget(controlStack_[--openBlocks_], code_->position()); }
 
-  void defineLabel(int label) override {
-    if (!labelValid(label)) return;
-    labels_[static_cast<size_t>(label)] = static_cast<int64_t>(code_->position());
-  }
+  void defineLabel(int label) override { labels_[static_cast<size_t>(label)] = code_->position(); }
   void gotoLabel(int label) override { jumpToLabel(Op::Jump, label); }
   void gosubLabel(int label) override { jumpToLabel(Op::Gosub, label); }
   void returnFromBrain() override { emit({Op::Return, 0, 0, 0, 0}); }
 
   void finishBrain() override {
-    if (!failure_.empty()) return;
-    if (openBlocks_ != 0) {
-      fail(std::string(kNestingMessage));
-      return;
-    }
     if (!emit(Instruction{}, true)) return;
-    for (const auto& [at, label] : fixups_) {
-      int64_t target = labels_[static_cast<size_t>(label)];
-      if (target < 0) {
-        fail("A goto or gosub names a label that is not defined!");
-        return;
-      }
-      patchTarget(at, static_cast<uint32_t>(target));
-    }
+    for (const auto& [at, label] : fixups_) patchTarget(at, labels_[static_cast<size_t>(label)]);
     if (failure_.empty()) finished_ = true;
   }
 
@@ -232,50 +181,20 @@ class InterpBackend final : public BrainBackend, private Emitter {
     if (!code_->patch(at + 4, bytes)) fail("Brain code could not be patched!");
   }
 
-  bool variableOffsetValid(int32_t offset) {
-    if (offset >= 0 && offset <= kLastVariableOffset) return true;
-    fail("Variable outside the element record!");
-    return false;
-  }
-  bool labelValid(int label) {
-    if (label >= 0 && label < kMaxLabels) return true;
-    fail("Too many labels: at most " + std::to_string(kMaxLabels) + " in one brain!");
-    return false;
-  }
-
-  bool operandInstruction(Op base, const Operand& v, Instruction& in, bool elementAllowed) {
-    in = {};
+  static Instruction operandInstruction(Op base, const Operand& v) {
+    Instruction in;
     in.value = v.value;
     in.op = shifted(base, kindOffset(v.kind));
-    switch (v.kind) {
-      case OperandKind::Variable:
-        in.b = v.negated ? 1 : 0;
-        return variableOffsetValid(v.value);
-      case OperandKind::Temporary:
-        in.b = v.negated ? 1 : 0;
-        if (v.value >= 0 && v.value < kTemporarySlots) return true;
-        fail("Expression too complex: out of temporary values!");
-        return false;
-      case OperandKind::ElementReference:
-        if (elementAllowed) return true;
-        fail("Variable 'element' must be left operand");
-        return false;
-      case OperandKind::Constant:
-      case OperandKind::String:
-        return true;
-    }
-    fail("Unknown operand!");
-    return false;
+    in.b = v.negated && (v.kind == OperandKind::Variable || v.kind == OperandKind::Temporary) ? 1 : 0;
+    return in;
   }
-  void emitOperand(Op base, const Operand& v, uint8_t a, bool elementAllowed) {
-    Instruction in;
-    if (!operandInstruction(base, v, in, elementAllowed)) return;
+  void emitOperand(Op base, const Operand& v, uint8_t a) {
+    Instruction in = operandInstruction(base, v);
     in.a = a;
     emit(in);
   }
 
   void jumpToLabel(Op op, int label) {
-    if (!labelValid(label)) return;
     uint32_t at = code_->position();
     if (emit({op, 0, 0, 0, 0})) fixups_.emplace_back(at, label);
   }
@@ -284,10 +203,11 @@ class InterpBackend final : public BrainBackend, private Emitter {
   uint32_t entry_ = 0;
   std::string failure_;
   bool finished_ = false;
-  std::array<int64_t, kMaxLabels> labels_{};
+  std::array<uint32_t, kMaxLabels> labels_{};     // code offset of each defined label
   std::vector<std::pair<uint32_t, int>> fixups_;  // where a jump to a label waits for its target
   std::array<uint32_t, kControlStackEntries> controlStack_{};
   int openBlocks_ = 0;
+  CheckedEmitter checked_;
 };
 
 inline int32_t readWord(const uint8_t* p) {
@@ -299,7 +219,7 @@ inline int32_t readWord(const uint8_t* p) {
 BrainRunStatus InterpBackend::run(const CodeArea& code, uint32_t entry, int32_t elementHandle,
                                   const BrainRunContext& context, uint32_t& budget) {
   int64_t start = code.offsetOf(entry);
-  if (start < 0 || start % kInstructionBytes != 0) return BrainRunStatus::BadEntry;
+  if (start < 0 || !code.isBrainStart(static_cast<uint32_t>(start))) return BrainRunStatus::BadEntry;
   ElementRecord* record = elementRecord(*context.memory, elementHandle);
   if (record == nullptr) return BrainRunStatus::BadElement;
 

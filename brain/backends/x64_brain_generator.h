@@ -3,9 +3,9 @@
 //
 // The generator writes into a buffer; the back end copies a finished brain into the code area.
 // The code is position independent (jumps inside a brain are relative, handlers and helpers
-// are reached through registers), so it runs wherever it lands. Operands arrive checked: the
-// back end refuses what would leave a record, the temporary slots or a table before asking
-// for code. A full buffer throws Xbyak::Error (ERR_CODE_IS_TOO_BIG).
+// are reached through registers), so it runs wherever it lands. Operations arrive checked
+// (CheckedEmitter refuses what would leave a record, the temporary slots or a table). A full
+// buffer throws Xbyak::Error (ERR_CODE_IS_TOO_BIG).
 
 #include <xbyak/xbyak.h>
 
