@@ -395,6 +395,7 @@ int main(int argc, char** argv) {
     BrainCompileOptions options;
     state->code.makeWritable();
     state->code.reset();
+    state->backend->compileFor(&table);
     const bool ok = compiler.compileSource(kBrain, state->backend->beginBrain(state->code), options);
     const uint32_t entry = state->backend->closeBrain(ok);
     if (!ok || !state->backend->sealCode(state->code)) {

@@ -7,6 +7,7 @@
 
 #include "brain/backends/brain_semantics.h"
 #include "brain/backends/checked_emitter.h"
+#include "brain/backends/pure_instructions.h"
 #include "brain/compiler/brain_compiler.h"
 #include "brain/compiler/instruction_table.h"
 #include "world/element_handle.h"
@@ -17,41 +18,66 @@ namespace {
 
 namespace sem = brain_semantics;
 
-// One instruction is 8 bytes: an operation, three small fields and a 32-bit value. Operand
-// kinds are folded into the operation so that the loop does one dispatch per instruction.
+// One instruction is 8 bytes: an operation, a byte, a 16-bit field and a 32-bit value. Operand
+// kinds are folded into the operation, and the frequent pairs of operations are one
+// instruction (a load and an operation on it; a call and the store of its result), so that
+// the loop does one dispatch for each.
+//
+// Operand fields: a constant is its value; a variable is its byte offset in the record; a
+// temporary is its slot; an element reference is its distance from the current element.
 enum class Op : uint8_t {
   Return,
   AccConstant,   // acc = value
-  AccVariable,   // acc = record word at byte `value`, negated when b
-  AccTemporary,  // acc = temporary slot `value`, negated when b
+  AccVariable,   // acc = variable `value`, negated when a
+  AccTemporary,  // acc = temporary `value`, negated when a
   AccElement,    // acc = current handle + value
   Negate,
-  ArgConstant,  // argument a = ... (the same four forms)
-  ArgVariable,
-  ArgTemporary,
-  ArgElement,
-  BinConstant,  // acc = acc (operator a) operand, negated when b (the same first three forms)
-  BinVariable,
-  BinTemporary,
-  StoreTemporary,  // slot `value` = acc
-  AssignVariable,  // record word at byte `value` = acc
-  Call,            // instruction `value` with the arguments loaded since the last call
-  JumpIfZero,      // to code offset `value` when acc is 0
+  ArgConstant,   // argument a = value
+  ArgVariable,   // argument a = variable `value`, negated when b
+  ArgTemporary,  // argument a = temporary `value`, negated when b
+  ArgElement,    // argument a = current handle + value
+  // acc = left (operator) right, where the operator is a & 15, the right operand is negated
+  // when a & 16 and the left one when a & 32. The left operand is the accumulator, or the
+  // variable / temporary in b; the right operand is in value. ConstVar and ConstTemp have the
+  // left constant in value and the right operand in b.
+  BinAccConst,
+  BinAccVar,
+  BinAccTemp,
+  BinVarConst,
+  BinVarVar,
+  BinVarTemp,
+  BinTempConst,
+  BinTempVar,
+  BinTempTemp,
+  BinConstVar,
+  BinConstTemp,
+  StoreTemporary,  // temporary `value` = acc
+  AssignVariable,  // variable `value` = acc
+  // Instruction `value` with the arguments loaded since the last call; when b is not 0 the
+  // result is stored into temporary b - 1 as well.
+  Call,
+  // The pure instruction a (PureInstruction) computed in place; b as for Call.
+  Pure,
+  JumpIfZero,  // to code offset `value` when acc is 0
   Jump,
   Gosub,
+  Count,
 };
 
 struct Instruction {
   Op op = Op::Return;
   uint8_t a = 0;
-  uint8_t b = 0;
-  uint8_t c = 0;
+  uint16_t b = 0;
   int32_t value = 0;
 };
 static_assert(sizeof(Instruction) == 8);
 constexpr uint32_t kInstructionBytes = sizeof(Instruction);
+static_assert(kRecordBytes <= 0xFFFF && arenaCapacity(Arena::CompilerTemporaries) / 4 < 0xFFFF,
+              "variable offsets and temporary slots fit the 16-bit field");
 
 constexpr int kControlStackEntries = kMaxOpenIfBlocks;
+constexpr uint8_t kRightNegated = 16;
+constexpr uint8_t kLeftNegated = 32;
 
 constexpr uint8_t kindOffset(OperandKind k) {
   switch (k) {
@@ -70,6 +96,13 @@ constexpr uint8_t kindOffset(OperandKind k) {
 
 constexpr Op shifted(Op base, uint8_t by) { return static_cast<Op>(static_cast<uint8_t>(base) + by); }
 
+constexpr bool isConstant(const Operand& v) {
+  return v.kind == OperandKind::Constant || v.kind == OperandKind::String;
+}
+constexpr bool isSlot(const Operand& v) {
+  return v.kind == OperandKind::Variable || v.kind == OperandKind::Temporary;
+}
+
 class InterpBackend final : public BrainBackend, private Emitter {
  public:
   InterpBackend() { fixups_.reserve(256); }
@@ -85,6 +118,8 @@ class InterpBackend final : public BrainBackend, private Emitter {
     labels_.fill(0);
     fixups_.clear();
     openBlocks_ = 0;
+    pending_.clear();
+    fusable_ = false;
     checked_.begin(*this);
     return checked_;
   }
@@ -110,43 +145,114 @@ class InterpBackend final : public BrainBackend, private Emitter {
 
  private:
   // Emitter: operations arrive checked (CheckedEmitter); only the code area's room is left to
-  // this back end.
-  void loadArgument(int parameter, const Operand& value) override {
-    emitOperand(Op::ArgConstant, value, static_cast<uint8_t>(parameter));
-  }
+  // this back end. Argument loads wait for their call (PendingArguments); every other
+  // operation first emits them.
+  void loadArgument(int parameter, const Operand& value) override { pending_.add(parameter, value); }
   void callInstruction(int instructionIndex, int argumentCount) override {
-    emit({Op::Call, static_cast<uint8_t>(argumentCount), 0, 0, instructionIndex});
+    const PureInstruction pure = pureInstruction(compiledFor(), instructionIndex);
+    BinaryOperator op{};
+    if (pure != PureInstruction::None) {
+      if (pureAsOperator(pure, op) && pending_.exactly(argumentCount) &&
+          pending_[1].kind != OperandKind::ElementReference) {
+        const Operand left = pending_[0];
+        const Operand right = pending_[1];
+        pending_.clear();
+        binaryOperation(op, left, right);
+        return;
+      }
+      emitArguments();
+      emit({Op::Pure, static_cast<uint8_t>(pure), 0, 0}, true);
+      return;
+    }
+    emitArguments();
+    emit({Op::Call, static_cast<uint8_t>(argumentCount), 0, instructionIndex}, true);
   }
-  void loadAccumulator(const Operand& value) override { emitOperand(Op::AccConstant, value, 0); }
-  void negateAccumulator() override { emit({Op::Negate, 0, 0, 0, 0}); }
+  void loadAccumulator(const Operand& value) override {
+    emitArguments();
+    emitOperand(Op::AccConstant, value, 0);
+  }
+  void negateAccumulator() override {
+    emitArguments();
+    emit({Op::Negate, 0, 0, 0});
+  }
   void binaryOperation(BinaryOperator op, const Operand& left, const Operand& right) override {
+    emitArguments();
+    const uint8_t rightNegated = isSlot(right) && right.negated ? kRightNegated : 0;
+    const uint8_t leftNegated = isSlot(left) && left.negated ? kLeftNegated : 0;
+    const uint8_t a = static_cast<uint8_t>(static_cast<uint8_t>(op) | rightNegated | leftNegated);
+    if (isConstant(left) && isConstant(right)) {
+      emit({Op::AccConstant, 0, 0, sem::binaryResult(op, left.value, right.value, false)});
+      return;
+    }
+    if (isConstant(left)) {
+      const Op fused = right.kind == OperandKind::Variable ? Op::BinConstVar : Op::BinConstTemp;
+      emit({fused, a, static_cast<uint16_t>(right.value), left.value});
+      return;
+    }
+    if (isSlot(left)) {
+      const Op base = left.kind == OperandKind::Variable ? Op::BinVarConst : Op::BinTempConst;
+      emit({shifted(base, kindOffset(right.kind)), a, static_cast<uint16_t>(left.value), right.value});
+      return;
+    }
     emitOperand(Op::AccConstant, left, 0);
-    Instruction in = operandInstruction(Op::BinConstant, right);
-    in.a = static_cast<uint8_t>(op);
-    emit(in);
+    emit({shifted(Op::BinAccConst, kindOffset(right.kind)), static_cast<uint8_t>(a & ~kLeftNegated), 0,
+          right.value});
   }
-  void storeTemporary(int slot) override { emit({Op::StoreTemporary, 0, 0, 0, slot}); }
-  void assignVariable(int32_t offset) override { emit({Op::AssignVariable, 0, 0, 0, offset}); }
+  void storeTemporary(int slot) override {
+    emitArguments();
+    // A call's result goes into its temporary within the call's instruction, unless a jump
+    // may land between the two.
+    if (fusable_ && failure_.empty()) {
+      const uint32_t at = code_->position() - kInstructionBytes;
+      Instruction last;
+      std::memcpy(&last, code_->bytes() + at, kInstructionBytes);
+      last.b = static_cast<uint16_t>(slot + 1);
+      std::array<uint8_t, kInstructionBytes> bytes;
+      std::memcpy(bytes.data(), &last, kInstructionBytes);
+      fusable_ = false;
+      if (code_->patch(at, bytes)) return;
+    }
+    emit({Op::StoreTemporary, 0, 0, slot});
+  }
+  void assignVariable(int32_t offset) override {
+    emitArguments();
+    emit({Op::AssignVariable, 0, 0, offset});
+  }
 
   void beginIf() override {
+    emitArguments();
     uint32_t at = code_->position();
-    if (emit({Op::JumpIfZero, 0, 0, 0, 0})) controlStack_[openBlocks_++] = at;
+    if (emit({Op::JumpIfZero, 0, 0, 0})) controlStack_[openBlocks_++] = at;
   }
   void beginElse() override {
+    emitArguments();
     uint32_t at = code_->position();
-    if (!emit({Op::Jump, 0, 0, 0, 0})) return;
+    if (!emit({Op::Jump, 0, 0, 0})) return;
     patchTarget(controlStack_[openBlocks_ - 1], code_->position());
     controlStack_[openBlocks_ - 1] = at;
+    fusable_ = false;
   }
-  void endIf() override { patchTarget(controlStack_[--openBlocks_], code_->position()); }
+  void endIf() override {
+    emitArguments();
+    patchTarget(controlStack_[--openBlocks_], code_->position());
+    fusable_ = false;
+  }
 
-  void defineLabel(int label) override { labels_[static_cast<size_t>(label)] = code_->position(); }
+  void defineLabel(int label) override {
+    emitArguments();
+    labels_[static_cast<size_t>(label)] = code_->position();
+    fusable_ = false;
+  }
   void gotoLabel(int label) override { jumpToLabel(Op::Jump, label); }
   void gosubLabel(int label) override { jumpToLabel(Op::Gosub, label); }
-  void returnFromBrain() override { emit({Op::Return, 0, 0, 0, 0}); }
+  void returnFromBrain() override {
+    emitArguments();
+    emit({Op::Return, 0, 0, 0});
+  }
 
   void finishBrain() override {
-    if (!emit(Instruction{}, true)) return;
+    emitArguments();
+    if (!emit(Instruction{}, false, true)) return;
     for (const auto& [at, label] : fixups_) patchTarget(at, labels_[static_cast<size_t>(label)]);
     if (failure_.empty()) finished_ = true;
   }
@@ -159,7 +265,9 @@ class InterpBackend final : public BrainBackend, private Emitter {
 
   // Every instruction but a brain's closing return leaves room for one more return, so that a
   // brain that runs out of space can still be closed or replaced by an empty brain.
-  bool emit(const Instruction& in, bool closing = false) {
+  // `fusable`: the instruction may take the store of its result (a call).
+  bool emit(const Instruction& in, bool fusable = false, bool closing = false) {
+    fusable_ = false;
     if (!failure_.empty()) return false;
     uint32_t need = closing ? kInstructionBytes : 2 * kInstructionBytes;
     if (code_->room() < need) {
@@ -167,6 +275,7 @@ class InterpBackend final : public BrainBackend, private Emitter {
            std::to_string(kCodeAreaBytes) + " bytes of code!");
       return false;
     }
+    fusable_ = fusable;
     return append(in);
   }
   bool append(const Instruction& in) {
@@ -181,22 +290,32 @@ class InterpBackend final : public BrainBackend, private Emitter {
     if (!code_->patch(at + 4, bytes)) fail("Brain code could not be patched!");
   }
 
-  static Instruction operandInstruction(Op base, const Operand& v) {
+  void emitOperand(Op base, const Operand& v, uint8_t parameter) {
     Instruction in;
-    in.value = v.value;
     in.op = shifted(base, kindOffset(v.kind));
-    in.b = v.negated && (v.kind == OperandKind::Variable || v.kind == OperandKind::Temporary) ? 1 : 0;
-    return in;
-  }
-  void emitOperand(Op base, const Operand& v, uint8_t a) {
-    Instruction in = operandInstruction(base, v);
-    in.a = a;
+    in.value = v.value;
+    const uint8_t negated = isSlot(v) && v.negated ? 1 : 0;
+    if (base == Op::AccConstant) {
+      in.a = negated;
+    } else {
+      in.a = parameter;
+      in.b = negated;
+    }
     emit(in);
+  }
+  void emitArguments() {
+    if (pending_.empty()) return;
+    const uint32_t mask = pending_.mask();
+    pending_.clear();
+    for (int p = 0; p < kMaxInstructionParameters; ++p) {
+      if ((mask & (1u << p)) != 0) emitOperand(Op::ArgConstant, pending_[p], static_cast<uint8_t>(p));
+    }
   }
 
   void jumpToLabel(Op op, int label) {
+    emitArguments();
     uint32_t at = code_->position();
-    if (emit({op, 0, 0, 0, 0})) fixups_.emplace_back(at, label);
+    if (emit({op, 0, 0, 0})) fixups_.emplace_back(at, label);
   }
 
   CodeArea* code_ = nullptr;
@@ -207,6 +326,8 @@ class InterpBackend final : public BrainBackend, private Emitter {
   std::vector<std::pair<uint32_t, int>> fixups_;  // where a jump to a label waits for its target
   std::array<uint32_t, kControlStackEntries> controlStack_{};
   int openBlocks_ = 0;
+  PendingArguments pending_;
+  bool fusable_ = false;  // the last instruction is a call that may take the next store
   CheckedEmitter checked_;
 };
 
@@ -216,8 +337,14 @@ inline int32_t readWord(const uint8_t* p) {
   return v;
 }
 
+inline int32_t negatedIf(int32_t v, bool negated) { return negated ? sem::negate(v) : v; }
+
+// The loop is directly threaded through label addresses, an extension of GCC and Clang.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpedantic"
 BrainRunStatus InterpBackend::run(const CodeArea& code, uint32_t entry, int32_t elementHandle,
                                   const BrainRunContext& context, uint32_t& budget) {
+  if (context.handlers != compiledFor()) return BrainRunStatus::OtherHandlers;
   int64_t start = code.offsetOf(entry);
   if (start < 0 || !code.isBrainStart(static_cast<uint32_t>(start))) return BrainRunStatus::BadEntry;
   ElementRecord* record = elementRecord(*context.memory, elementHandle);
@@ -240,95 +367,164 @@ BrainRunStatus InterpBackend::run(const CodeArea& code, uint32_t entry, int32_t 
     budget = left;
     return s;
   };
-
-  auto operand = [&](Op op, const Instruction& in, Op base0) -> int32_t {
-    switch (static_cast<uint8_t>(op) - static_cast<uint8_t>(base0)) {
-      case 0:
-        return in.value;
-      case 1:
-        return sem::loadedValue(OperandKind::Variable, readWord(rec + in.value), in.b != 0, 0);
-      case 2:
-        return sem::loadedValue(OperandKind::Temporary, temps[in.value], in.b != 0, 0);
-      default:
-        return sem::loadedValue(OperandKind::ElementReference, in.value, false, elementHandle);
-    }
+  auto variable = [&](int32_t offset) { return readWord(rec + offset); };
+  auto binary = [](uint8_t a, int32_t l, int32_t r) {
+    return sem::binaryResult(static_cast<BinaryOperator>(a & 15), negatedIf(l, (a & kLeftNegated) != 0), r,
+                             (a & kRightNegated) != 0);
+  };
+  // A call's result, stored into its temporary when the instruction says so.
+  auto result = [&](const Instruction& in, int32_t value) {
+    acc = value;
+    if (in.b != 0) temps[in.b - 1] = value;
+    args = {};
   };
 
-  for (;;) {
-    if (pc >= end || end - pc < kInstructionBytes) return stop(BrainRunStatus::BadEntry);
-    Instruction in;
-    std::memcpy(&in, base + pc, kInstructionBytes);
-    const uint32_t here = pc;
-    pc += kInstructionBytes;
-    switch (in.op) {
-      case Op::Return:
-        if (depth == 0) return stop(BrainRunStatus::Returned);
-        pc = returns[static_cast<size_t>(--depth)];
-        break;
-      case Op::AccConstant:
-      case Op::AccVariable:
-      case Op::AccTemporary:
-      case Op::AccElement:
-        acc = operand(in.op, in, Op::AccConstant);
-        break;
-      case Op::Negate:
-        acc = sem::negate(acc);
-        break;
-      case Op::ArgConstant:
-      case Op::ArgVariable:
-      case Op::ArgTemporary:
-      case Op::ArgElement:
-        args[in.a] = operand(in.op, in, Op::ArgConstant);
-        break;
-      case Op::BinConstant:
-        acc = sem::binaryResult(static_cast<BinaryOperator>(in.a), acc, in.value, false);
-        break;
-      case Op::BinVariable:
-        acc = sem::binaryResult(static_cast<BinaryOperator>(in.a), acc, readWord(rec + in.value), in.b != 0);
-        break;
-      case Op::BinTemporary:
-        acc = sem::binaryResult(static_cast<BinaryOperator>(in.a), acc, temps[in.value], in.b != 0);
-        break;
-      case Op::StoreTemporary:
-        temps[in.value] = acc;
-        break;
-      case Op::AssignVariable:
-        std::memcpy(rec + in.value, &acc, 4);
-        break;
-      case Op::Call: {
-        Handler h = context.handlers != nullptr ? handlerFor(*context.handlers, in.value) : nullptr;
-        if (h != nullptr) {
-          budget = left;
-          acc = h(context.engine, args[0], args[1], args[2], args[3], args[4]);
-          left = budget;
-        } else {
-          acc = context.errors != nullptr ? raiseNotAvailable(*context.errors, in.value) : 0;
-        }
-        args = {};
-        break;
-      }
-      case Op::JumpIfZero:
-        if (acc == 0) pc = static_cast<uint32_t>(in.value);
-        break;
-      case Op::Jump:
-        if (static_cast<uint32_t>(in.value) <= here) {
-          if (left == 0) return stop(BrainRunStatus::Runaway);
-          --left;
-        }
-        pc = static_cast<uint32_t>(in.value);
-        break;
-      case Op::Gosub:
-        if (left == 0) return stop(BrainRunStatus::Runaway);
-        --left;
-        if (depth == kMaxGosubDepth) return stop(BrainRunStatus::TooDeep);
-        returns[static_cast<size_t>(depth++)] = pc;
-        pc = static_cast<uint32_t>(in.value);
-        break;
-      default:
-        return stop(BrainRunStatus::BadEntry);
-    }
+  Instruction in;
+  // Direct threading: every instruction's code ends with its own jump to the next one's.
+#define QUARN_INTERP_TARGET(name) &&op_##name
+  static void* const kTargets[] = {
+      QUARN_INTERP_TARGET(Return),         QUARN_INTERP_TARGET(AccConstant),
+      QUARN_INTERP_TARGET(AccVariable),    QUARN_INTERP_TARGET(AccTemporary),
+      QUARN_INTERP_TARGET(AccElement),     QUARN_INTERP_TARGET(Negate),
+      QUARN_INTERP_TARGET(ArgConstant),    QUARN_INTERP_TARGET(ArgVariable),
+      QUARN_INTERP_TARGET(ArgTemporary),   QUARN_INTERP_TARGET(ArgElement),
+      QUARN_INTERP_TARGET(BinAccConst),    QUARN_INTERP_TARGET(BinAccVar),
+      QUARN_INTERP_TARGET(BinAccTemp),     QUARN_INTERP_TARGET(BinVarConst),
+      QUARN_INTERP_TARGET(BinVarVar),      QUARN_INTERP_TARGET(BinVarTemp),
+      QUARN_INTERP_TARGET(BinTempConst),   QUARN_INTERP_TARGET(BinTempVar),
+      QUARN_INTERP_TARGET(BinTempTemp),    QUARN_INTERP_TARGET(BinConstVar),
+      QUARN_INTERP_TARGET(BinConstTemp),   QUARN_INTERP_TARGET(StoreTemporary),
+      QUARN_INTERP_TARGET(AssignVariable), QUARN_INTERP_TARGET(Call),
+      QUARN_INTERP_TARGET(Pure),           QUARN_INTERP_TARGET(JumpIfZero),
+      QUARN_INTERP_TARGET(Jump),           QUARN_INTERP_TARGET(Gosub),
+  };
+#undef QUARN_INTERP_TARGET
+  static_assert(std::size(kTargets) == static_cast<size_t>(Op::Count));
+#define QUARN_INTERP_NEXT()                                             \
+  do {                                                                  \
+    std::memcpy(&in, base + pc, kInstructionBytes);                     \
+    pc += kInstructionBytes;                                            \
+    if (static_cast<uint8_t>(in.op) >= static_cast<uint8_t>(Op::Count)) \
+      return stop(BrainRunStatus::BadEntry);                            \
+    goto* kTargets[static_cast<uint8_t>(in.op)];                        \
+  } while (false)
+  // A jump lands only where the compiler put an instruction of this brain; the test keeps a
+  // damaged target from reading past the code.
+#define QUARN_INTERP_JUMP(target)                                                         \
+  do {                                                                                    \
+    pc = static_cast<uint32_t>(target);                                                   \
+    if (pc >= end || end - pc < kInstructionBytes) return stop(BrainRunStatus::BadEntry); \
+  } while (false)
+
+  QUARN_INTERP_NEXT();
+
+op_Return:
+  if (depth == 0) return stop(BrainRunStatus::Returned);
+  pc = returns[static_cast<size_t>(--depth)];
+  QUARN_INTERP_NEXT();
+op_AccConstant:
+  acc = in.value;
+  QUARN_INTERP_NEXT();
+op_AccVariable:
+  acc = negatedIf(variable(in.value), in.a != 0);
+  QUARN_INTERP_NEXT();
+op_AccTemporary:
+  acc = negatedIf(temps[in.value], in.a != 0);
+  QUARN_INTERP_NEXT();
+op_AccElement:
+  acc = sem::loadedValue(OperandKind::ElementReference, in.value, false, elementHandle);
+  QUARN_INTERP_NEXT();
+op_Negate:
+  acc = sem::negate(acc);
+  QUARN_INTERP_NEXT();
+op_ArgConstant:
+  args[in.a] = in.value;
+  QUARN_INTERP_NEXT();
+op_ArgVariable:
+  args[in.a] = negatedIf(variable(in.value), in.b != 0);
+  QUARN_INTERP_NEXT();
+op_ArgTemporary:
+  args[in.a] = negatedIf(temps[in.value], in.b != 0);
+  QUARN_INTERP_NEXT();
+op_ArgElement:
+  args[in.a] = sem::loadedValue(OperandKind::ElementReference, in.value, false, elementHandle);
+  QUARN_INTERP_NEXT();
+op_BinAccConst:
+  acc = binary(in.a, acc, in.value);
+  QUARN_INTERP_NEXT();
+op_BinAccVar:
+  acc = binary(in.a, acc, variable(in.value));
+  QUARN_INTERP_NEXT();
+op_BinAccTemp:
+  acc = binary(in.a, acc, temps[in.value]);
+  QUARN_INTERP_NEXT();
+op_BinVarConst:
+  acc = binary(in.a, variable(in.b), in.value);
+  QUARN_INTERP_NEXT();
+op_BinVarVar:
+  acc = binary(in.a, variable(in.b), variable(in.value));
+  QUARN_INTERP_NEXT();
+op_BinVarTemp:
+  acc = binary(in.a, variable(in.b), temps[in.value]);
+  QUARN_INTERP_NEXT();
+op_BinTempConst:
+  acc = binary(in.a, temps[in.b], in.value);
+  QUARN_INTERP_NEXT();
+op_BinTempVar:
+  acc = binary(in.a, temps[in.b], variable(in.value));
+  QUARN_INTERP_NEXT();
+op_BinTempTemp:
+  acc = binary(in.a, temps[in.b], temps[in.value]);
+  QUARN_INTERP_NEXT();
+op_BinConstVar:
+  acc = binary(in.a, in.value, variable(in.b));
+  QUARN_INTERP_NEXT();
+op_BinConstTemp:
+  acc = binary(in.a, in.value, temps[in.b]);
+  QUARN_INTERP_NEXT();
+op_StoreTemporary:
+  temps[in.value] = acc;
+  QUARN_INTERP_NEXT();
+op_AssignVariable:
+  std::memcpy(rec + in.value, &acc, 4);
+  QUARN_INTERP_NEXT();
+op_Call : {
+  Handler h = context.handlers != nullptr ? handlerFor(*context.handlers, in.value) : nullptr;
+  int32_t value = 0;
+  if (h != nullptr) {
+    budget = left;
+    value = h(context.engine, args[0], args[1], args[2], args[3], args[4]);
+    left = budget;
+  } else if (context.errors != nullptr) {
+    value = raiseNotAvailable(*context.errors, in.value);
   }
+  result(in, value);
+  QUARN_INTERP_NEXT();
 }
+op_Pure:
+  result(in, pureResult(static_cast<PureInstruction>(in.a), args));
+  QUARN_INTERP_NEXT();
+op_JumpIfZero:
+  if (acc == 0) QUARN_INTERP_JUMP(in.value);
+  QUARN_INTERP_NEXT();
+op_Jump:
+  if (static_cast<uint32_t>(in.value) < pc) {
+    if (left == 0) return stop(BrainRunStatus::Runaway);
+    --left;
+  }
+  QUARN_INTERP_JUMP(in.value);
+  QUARN_INTERP_NEXT();
+op_Gosub:
+  if (left == 0) return stop(BrainRunStatus::Runaway);
+  --left;
+  if (depth == kMaxGosubDepth) return stop(BrainRunStatus::TooDeep);
+  returns[static_cast<size_t>(depth++)] = pc;
+  QUARN_INTERP_JUMP(in.value);
+  QUARN_INTERP_NEXT();
+#undef QUARN_INTERP_NEXT
+#undef QUARN_INTERP_JUMP
+}
+#pragma GCC diagnostic pop
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "brain/backends/checked_emitter.h"
+#include "brain/backends/pure_instructions.h"
 #include "brain/backends/x64_brain_generator.h"
 #include "brain/backends/x64_internal.h"
 #include "core/engine_string.h"
@@ -39,6 +40,7 @@ class X64Backend final : public BrainBackend, private Emitter {
     failure_.clear();
     finished_ = false;
     loadedArguments_ = 0;
+    pending_.clear();
     generator_.reset();
     generator_.emplace(buffer_.data(), code.room());
     checked_.begin(*this);
@@ -66,6 +68,7 @@ class X64Backend final : public BrainBackend, private Emitter {
 
   BrainRunStatus run(const CodeArea& code, uint32_t entry, int32_t elementHandle,
                      const BrainRunContext& context, uint32_t& budget) override {
+    if (context.handlers != compiledFor()) return BrainRunStatus::OtherHandlers;
     const int64_t offset = code.offsetOf(entry);
     if (&code != code_ || offset < 0 || !code.isBrainStart(static_cast<uint32_t>(offset)))
       return BrainRunStatus::BadEntry;
@@ -107,59 +110,93 @@ class X64Backend final : public BrainBackend, private Emitter {
     }
   }
 
-  void loadArgument(int parameter, const Operand& value) override {
-    loadedArguments_ |= 1u << parameter;
-    generate([&](BrainGenerator& g) { g.loadArgument(parameter, value); });
+  // Argument loads wait for their call (PendingArguments): a pure instruction whose
+  // arguments all wait is computed in place. Every other operation first loads them.
+  void loadArgument(int parameter, const Operand& value) override { pending_.add(parameter, value); }
+  void loadArguments() {
+    if (pending_.empty()) return;
+    const uint32_t mask = pending_.mask();
+    const PendingArguments pending = pending_;
+    pending_.clear();
+    loadedArguments_ |= mask;
+    generate([&](BrainGenerator& g) {
+      for (int p = 0; p < kMaxInstructionParameters; ++p) {
+        if ((mask & (1u << p)) != 0) g.loadArgument(p, pending[p]);
+      }
+    });
   }
-  void callInstruction(int instructionIndex, int /*argumentCount*/) override {
+  void callInstruction(int instructionIndex, int argumentCount) override {
+    const PureInstruction pure = pureInstruction(compiledFor(), instructionIndex);
+    if (pure != PureInstruction::None && loadedArguments_ == 0 && pending_.exactly(argumentCount)) {
+      const PendingArguments arguments = pending_;
+      pending_.clear();
+      generate([&](BrainGenerator& g) { g.pureInstruction(pure, arguments); });
+      return;
+    }
+    loadArguments();
     const uint32_t loaded = loadedArguments_;
     loadedArguments_ = 0;
-    generate([&](BrainGenerator& g) { g.callInstruction(instructionIndex, loaded); });
+    const bool available =
+        compiledFor() != nullptr && handlerFor(*compiledFor(), instructionIndex) != nullptr;
+    generate([&](BrainGenerator& g) { g.callInstruction(instructionIndex, loaded, available); });
   }
   void loadAccumulator(const Operand& value) override {
+    loadArguments();
     generate([&](BrainGenerator& g) { g.loadAccumulator(value); });
   }
   void negateAccumulator() override {
+    loadArguments();
     generate([&](BrainGenerator& g) { g.negateAccumulator(); });
   }
   void binaryOperation(BinaryOperator op, const Operand& left, const Operand& right) override {
+    loadArguments();
     const bool keepArgument2 = (loadedArguments_ & 2u) != 0;
     generate([&](BrainGenerator& g) { g.binaryOperation(op, left, right, keepArgument2); });
   }
   void storeTemporary(int slot) override {
+    loadArguments();
     generate([&](BrainGenerator& g) { g.storeTemporary(slot); });
   }
   void assignVariable(int32_t offset) override {
+    loadArguments();
     generate([&](BrainGenerator& g) { g.assignVariable(offset); });
   }
 
   void beginIf() override {
+    loadArguments();
     generate([&](BrainGenerator& g) { g.beginIf(); });
   }
   void beginElse() override {
+    loadArguments();
     generate([&](BrainGenerator& g) { g.beginElse(); });
   }
   void endIf() override {
+    loadArguments();
     generate([&](BrainGenerator& g) { g.endIf(); });
   }
 
   void defineLabel(int label) override {
+    loadArguments();
     generate([&](BrainGenerator& g) { g.defineLabel(label); });
   }
   void gotoLabel(int label) override {
+    loadArguments();
     // The checker marks a label defined before passing its definition on, so a label it
     // knows is already bound here: the jump goes backward.
     const bool backward = checked_.labelDefined(label);
     generate([&](BrainGenerator& g) { g.gotoLabel(label, backward); });
   }
   void gosubLabel(int label) override {
+    loadArguments();
     generate([&](BrainGenerator& g) { g.gosubLabel(label); });
   }
   void returnFromBrain() override {
+    loadArguments();
     generate([&](BrainGenerator& g) { g.returnFromBrain(); });
   }
 
   void finishBrain() override {
+    loadArguments();
     generate([&](BrainGenerator& g) { g.finish(); });
     if (failure_.empty()) finished_ = true;
   }
@@ -178,6 +215,7 @@ class X64Backend final : public BrainBackend, private Emitter {
   std::string failure_;
   bool finished_ = false;
   uint32_t loadedArguments_ = 0;  // bit p: parameter p was loaded since the last call
+  PendingArguments pending_;
   CheckedEmitter checked_;
 };
 

@@ -94,28 +94,114 @@ void BrainGenerator::loadAccumulator(const Operand& value) {
 }
 
 void BrainGenerator::loadArgument(int parameter, const Operand& value) {
-  load(*arguments_[static_cast<size_t>(parameter)], value);
+  const Xbyak::Reg32& r = *arguments_[static_cast<size_t>(parameter)];
+  if (accumulatorHolds(value)) {
+    mov(r, acc_);
+    return;
+  }
+  load(r, value);
 }
 
-void BrainGenerator::callInstruction(int index, uint32_t loadedMask) {
+void BrainGenerator::callInstruction(int index, uint32_t loadedMask, bool available) {
+  forgetAccumulator();
+  if (!available) {
+    usesNotAvailable_ = true;
+    mov(esi, index);
+    call(notAvailable_);
+    return;
+  }
   for (int p = 0; p < kMaxInstructionParameters; ++p) {
     if ((loadedMask & (1u << p)) == 0)
       xor_(*arguments_[static_cast<size_t>(p)], *arguments_[static_cast<size_t>(p)]);
   }
-  ColdCall cold{&newLabel(), &newLabel(), index};
-  const HandlerId id = instructionHandler(index);
-  if (id >= kInstructionCount) {
-    jmp(*cold.entry, T_NEAR);
-  } else {
-    mov(rdi, engine_);
-    mov(rax, ptr[handlers_ + 8 * static_cast<int>(id)]);
-    test(rax, rax);
-    jz(*cold.entry, T_NEAR);
-    call(rax);
+  mov(rdi, engine_);
+  call(ptr[handlers_ + 8 * static_cast<int>(instructionHandler(index))]);
+}
+
+void BrainGenerator::pureInstruction(PureInstruction instruction, const PendingArguments& arguments) {
+  BinaryOperator op{};
+  if (pureAsOperator(instruction, op) && arguments[1].kind != OperandKind::ElementReference) {
+    binaryOperation(op, arguments[0], arguments[1], false);
+    return;
   }
-  L(*cold.back);
+  // eax = argument 1; ecx, edx = arguments 2 and 3.
+  const Operand& first = arguments[0];
+  if (instruction == PureInstruction::Sum || instruction == PureInstruction::Subtract ||
+      instruction == PureInstruction::Multiply || instruction == PureInstruction::Divide ||
+      instruction == PureInstruction::Factor512 || instruction == PureInstruction::Between ||
+      instruction == PureInstruction::Limit) {
+    load(ecx, arguments[1]);
+  }
+  if (instruction == PureInstruction::Between || instruction == PureInstruction::Limit)
+    load(edx, arguments[2]);
+  loadAccumulator(first);
   forgetAccumulator();
-  coldCalls_.push_back(cold);
+  switch (instruction) {
+    case PureInstruction::Sum:
+      add(acc_, ecx);
+      return;
+    case PureInstruction::Subtract:
+      sub(acc_, ecx);
+      return;
+    case PureInstruction::Multiply:
+      imul(acc_, ecx);
+      return;
+    case PureInstruction::Divide: {
+      // The handler's answers: 2147483647 for a divisor of 0 and for -2147483648 / -1.
+      Xbyak::Label most, ordinary, done;
+      test(ecx, ecx);
+      jz(most);
+      cmp(ecx, -1);
+      jne(ordinary);
+      cmp(acc_, 0x80000000u);
+      je(most);
+      L(ordinary);
+      cdq();
+      idiv(ecx);
+      jmp(done);
+      L(most);
+      mov(acc_, 0x7FFFFFFF);
+      L(done);
+      return;
+    }
+    case PureInstruction::Factor512: {
+      // (a * b) >> 9, with -1 turned into 0.
+      Xbyak::Label done;
+      imul(acc_, ecx);
+      sar(acc_, 9);
+      cmp(acc_, -1);
+      jne(done);
+      xor_(acc_, acc_);
+      L(done);
+      return;
+    }
+    case PureInstruction::Abs:
+      // -a where a is negative; -2147483648 stays as it is (its negation is negative too).
+      mov(ecx, acc_);
+      neg(ecx);
+      cmovns(acc_, ecx);
+      return;
+    case PureInstruction::Between:
+      // -1 when lo <= v <= hi.
+      cmp(acc_, ecx);
+      setge(cl);
+      cmp(acc_, edx);
+      setle(dl);
+      and_(cl, dl);
+      movzx(acc_, cl);
+      neg(acc_);
+      return;
+    case PureInstruction::Limit:
+      // lo below lo, hi at or above hi, else v; below lo wins when the limits are reversed.
+      mov(esi, acc_);
+      cmp(esi, edx);
+      cmovge(acc_, edx);
+      cmp(esi, ecx);
+      cmovl(acc_, ecx);
+      return;
+    case PureInstruction::None:
+      return;
+  }
 }
 
 void BrainGenerator::divide(const Xbyak::Reg32& divisor, bool keepArgument2) {
@@ -334,13 +420,8 @@ void BrainGenerator::gosubLabel(int label) {
 
 void BrainGenerator::finish() {
   ret();
-  for (const ColdCall& cold : coldCalls_) {
-    L(*cold.entry);
-    mov(esi, cold.index);
-    call(notAvailable_);
-    jmp(*cold.back, T_NEAR);
-  }
-  if (!coldCalls_.empty()) {
+  if (usesNotAvailable_) {
+    // Entered by a call from brain code (rsp = 8 mod 16) with the instruction in esi.
     L(notAvailable_);
     sub(rsp, 8);
     mov(rdi, frameField(kFrameContext));

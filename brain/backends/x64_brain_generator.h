@@ -14,8 +14,9 @@
 #include <deque>
 #include <vector>
 
-#include "brain/compiler/brain_compiler.h"
 #include "brain/backends/emitter.h"
+#include "brain/backends/pure_instructions.h"
+#include "brain/compiler/brain_compiler.h"
 #include "brain/compiler/instruction_table.h"
 
 namespace quarn::x64 {
@@ -26,9 +27,13 @@ class BrainGenerator final : public Xbyak::CodeGenerator {
 
   // `parameter` 0..4 into its System V register.
   void loadArgument(int parameter, const Operand& value);
-  // Calls the handler of instruction `index`. Parameters not in `loadedMask` (bit p for
-  // parameter p) are passed as 0.
-  void callInstruction(int index, uint32_t loadedMask);
+  // Calls the handler of instruction `index` through the run's handler table. Parameters not
+  // in `loadedMask` (bit p for parameter p) are passed as 0. Without a handler (`available`
+  // false) the call raises the "not available" error instead.
+  void callInstruction(int index, uint32_t loadedMask, bool available);
+  // Computes a pure instruction in place from its arguments (none of them loaded yet); the
+  // argument registers serve as scratch.
+  void pureInstruction(PureInstruction instruction, const PendingArguments& arguments);
   void loadAccumulator(const Operand& value);
   void negateAccumulator() {
     neg(acc_);
@@ -60,12 +65,6 @@ class BrainGenerator final : public Xbyak::CodeGenerator {
   void finish();
 
  private:
-  struct ColdCall {
-    Xbyak::Label* entry;
-    Xbyak::Label* back;
-    int index;
-  };
-
   Xbyak::Label& newLabel() { return blockLabels_.emplace_back(); }
   Xbyak::Address variable(int32_t offset) { return dword[memoryBase_ + handle_ + offset]; }
   Xbyak::Address temporary(int slot) { return dword[temporaries_ + 4 * slot]; }
@@ -105,14 +104,14 @@ class BrainGenerator final : public Xbyak::CodeGenerator {
   const std::array<const Xbyak::Reg32*, kMaxInstructionParameters> arguments_{&esi, &edx, &ecx, &r8d, &r9d};
 
   std::array<Xbyak::Label, kMaxLabels> labels_;
-  std::deque<Xbyak::Label> blockLabels_;  // if/else targets and cold paths; a deque keeps them in place
+  std::deque<Xbyak::Label> blockLabels_;  // if/else targets; a deque keeps them in place
   std::vector<Xbyak::Label*> openIfs_;
-  std::vector<ColdCall> coldCalls_;
   Xbyak::Label notAvailable_;
   Xbyak::Label runaway_;
   Xbyak::Label tooDeep_;
   int32_t accVariable_ = -1;  // the variable (byte offset) eax holds, or -1
   int accTemporary_ = -1;     // the temporary slot eax holds, or -1
+  bool usesNotAvailable_ = false;
   bool usesBudget_ = false;
   bool usesDepth_ = false;
 };

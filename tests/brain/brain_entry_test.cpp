@@ -1,5 +1,6 @@
-// An element's `brain_entry` is a record word that any brain can rewrite (register_set), so
-// a run must enter compiled code only where a brain starts, on every back end.
+// Brain entries and the room brains take in the code area, on every back end. An element's
+// `brain_entry` is a record word that any brain can rewrite (register_set), so a run must
+// enter compiled code only where a brain starts.
 
 #include <cstddef>
 #include <string>
@@ -43,6 +44,21 @@ TEST_P(BrainEntries, ABrainMovedIntoTheMiddleOfAnotherBrainIsRefused) {
     EXPECT_EQ(w.errors().texts,
               std::vector<std::string>{brainStopMessage(BrainRunStatus::BadEntry, "element 1")});
   }
+}
+
+// A project's brains share one code area of fixed size; a brain of call lines must fit as many
+// lines on every back end.
+TEST_P(BrainEntries, ElevenThousandCallLinesFitTheCodeArea) {
+  WorldBrains w(GetParam(), 3);
+  std::string source = "var x\r\n";
+  for (int i = 0; i < 11000; ++i) source += "global_set(1, sum(x, 1))\r\n";
+  ASSERT_TRUE(w.compile(source, 1));
+  ASSERT_TRUE(w.compile({"var y", "y = global(1)"}, 2));
+  setRecordWord(w.record(1), 255, 41);
+  ASSERT_EQ(w.run(1), BrainRunStatus::Returned);
+  ASSERT_EQ(w.run(2), BrainRunStatus::Returned);
+  EXPECT_EQ(w.variable(1, 2), 42);
+  EXPECT_TRUE(w.errors().texts.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(AllBackEnds, BrainEntries, ::testing::ValuesIn(availableBrainBackends()),
