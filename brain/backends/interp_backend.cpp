@@ -36,23 +36,14 @@ enum class Op : uint8_t {
   ArgVariable,   // argument a = variable `value`, negated when b
   ArgTemporary,  // argument a = temporary `value`, negated when b
   ArgElement,    // argument a = current handle + value
-  // acc = left (operator) right, where the operator is a & 15, the right operand is negated
-  // when a & 16 and the left one when a & 32. The left operand is the accumulator, or the
-  // variable / temporary in b; the right operand is in value. ConstVar and ConstTemp have the
-  // left constant in value and the right operand in b.
-  BinAccConst,
-  BinAccVar,
-  BinAccTemp,
-  BinVarConst,
-  BinVarVar,
-  BinVarTemp,
-  BinTempConst,
-  BinTempVar,
-  BinTempTemp,
-  BinConstVar,
-  BinConstTemp,
-  StoreTemporary,  // temporary `value` = acc
-  AssignVariable,  // variable `value` = acc
+  // acc = left (operator) right: one operation for each form (BinForm) and operator, at
+  // binaryOperation(form, operator). The right operand is negated when a & 16 and the left
+  // one when a & 32. The left operand is the accumulator, or the variable / temporary in b;
+  // the right operand is in value. The Const forms have the left constant in value and the
+  // right operand in b.
+  BinFirst,
+  StoreTemporary = BinFirst + 11 * kBinaryOperatorCount,  // temporary `value` = acc
+  AssignVariable,                                         // variable `value` = acc
   // Instruction `value` with the arguments loaded since the last call; when b is not 0 the
   // result is stored into temporary b - 1 as well.
   Call,
@@ -63,6 +54,34 @@ enum class Op : uint8_t {
   Gosub,
   Count,
 };
+
+// The operand forms of a two-operand operation, in their order among the operations.
+#define QUARN_INTERP_BIN_FORMS(X)                                                                       \
+  X(AccConst)                                                                                           \
+  X(AccVar) X(AccTemp) X(VarConst) X(VarVar) X(VarTemp) X(TempConst) X(TempVar) X(TempTemp) X(ConstVar) \
+      X(ConstTemp)
+#define QUARN_INTERP_OPERATORS(X, form)                                                           \
+  X(form, Divide)                                                                                 \
+  X(form, Multiply) X(form, Subtract) X(form, Add) X(form, Equal) X(form, NotEqual) X(form, Less) \
+      X(form, Greater) X(form, LessOrEqual) X(form, GreaterOrEqual) X(form, Or) X(form, And) X(form, Xor)
+#define QUARN_INTERP_BIN_FORMS_AND_OPERATORS(X)                                                            \
+  QUARN_INTERP_OPERATORS(X, AccConst)                                                                      \
+  QUARN_INTERP_OPERATORS(X, AccVar) QUARN_INTERP_OPERATORS(X, AccTemp) QUARN_INTERP_OPERATORS(X, VarConst) \
+      QUARN_INTERP_OPERATORS(X, VarVar) QUARN_INTERP_OPERATORS(X, VarTemp)                                 \
+          QUARN_INTERP_OPERATORS(X, TempConst) QUARN_INTERP_OPERATORS(X, TempVar)                          \
+              QUARN_INTERP_OPERATORS(X, TempTemp) QUARN_INTERP_OPERATORS(X, ConstVar)                      \
+                  QUARN_INTERP_OPERATORS(X, ConstTemp)
+#define QUARN_INTERP_FORM_ENUM(form) form,
+enum class BinForm : uint8_t { QUARN_INTERP_BIN_FORMS(QUARN_INTERP_FORM_ENUM) };
+#undef QUARN_INTERP_FORM_ENUM
+
+constexpr Op binaryOp(BinForm form, BinaryOperator op) {
+  return static_cast<Op>(static_cast<int>(Op::BinFirst) + static_cast<int>(form) * kBinaryOperatorCount +
+                         static_cast<int>(op));
+}
+constexpr BinForm shiftedForm(BinForm base, uint8_t by) {
+  return static_cast<BinForm>(static_cast<uint8_t>(base) + by);
+}
 
 struct Instruction {
   Op op = Op::Return;
@@ -185,18 +204,19 @@ class InterpBackend final : public BrainBackend, private Emitter {
       return;
     }
     if (isConstant(left)) {
-      const Op fused = right.kind == OperandKind::Variable ? Op::BinConstVar : Op::BinConstTemp;
-      emit({fused, a, static_cast<uint16_t>(right.value), left.value});
+      const BinForm form = right.kind == OperandKind::Variable ? BinForm::ConstVar : BinForm::ConstTemp;
+      emit({binaryOp(form, op), a, static_cast<uint16_t>(right.value), left.value});
       return;
     }
     if (isSlot(left)) {
-      const Op base = left.kind == OperandKind::Variable ? Op::BinVarConst : Op::BinTempConst;
-      emit({shifted(base, kindOffset(right.kind)), a, static_cast<uint16_t>(left.value), right.value});
+      const BinForm base = left.kind == OperandKind::Variable ? BinForm::VarConst : BinForm::TempConst;
+      emit({binaryOp(shiftedForm(base, kindOffset(right.kind)), op), a, static_cast<uint16_t>(left.value),
+            right.value});
       return;
     }
     emitOperand(Op::AccConstant, left, 0);
-    emit({shifted(Op::BinAccConst, kindOffset(right.kind)), static_cast<uint8_t>(a & ~kLeftNegated), 0,
-          right.value});
+    emit({binaryOp(shiftedForm(BinForm::AccConst, kindOffset(right.kind)), op),
+          static_cast<uint8_t>(a & ~kLeftNegated), 0, right.value});
   }
   void storeTemporary(int slot) override {
     emitArguments();
@@ -368,10 +388,7 @@ BrainRunStatus InterpBackend::run(const CodeArea& code, uint32_t entry, int32_t 
     return s;
   };
   auto variable = [&](int32_t offset) { return readWord(rec + offset); };
-  auto binary = [](uint8_t a, int32_t l, int32_t r) {
-    return sem::binaryResult(static_cast<BinaryOperator>(a & 15), negatedIf(l, (a & kLeftNegated) != 0), r,
-                             (a & kRightNegated) != 0);
-  };
+
   // A call's result, stored into its temporary when the instruction says so.
   auto result = [&](const Instruction& in, int32_t value) {
     acc = value;
@@ -381,24 +398,20 @@ BrainRunStatus InterpBackend::run(const CodeArea& code, uint32_t entry, int32_t 
 
   Instruction in;
   // Direct threading: every instruction's code ends with its own jump to the next one's.
-#define QUARN_INTERP_TARGET(name) &&op_##name
+#define QUARN_INTERP_TARGET(name) &&op_##name,
+#define QUARN_INTERP_BIN_TARGET(form, oper) &&op_##form##_##oper,
   static void* const kTargets[] = {
-      QUARN_INTERP_TARGET(Return),         QUARN_INTERP_TARGET(AccConstant),
-      QUARN_INTERP_TARGET(AccVariable),    QUARN_INTERP_TARGET(AccTemporary),
-      QUARN_INTERP_TARGET(AccElement),     QUARN_INTERP_TARGET(Negate),
-      QUARN_INTERP_TARGET(ArgConstant),    QUARN_INTERP_TARGET(ArgVariable),
-      QUARN_INTERP_TARGET(ArgTemporary),   QUARN_INTERP_TARGET(ArgElement),
-      QUARN_INTERP_TARGET(BinAccConst),    QUARN_INTERP_TARGET(BinAccVar),
-      QUARN_INTERP_TARGET(BinAccTemp),     QUARN_INTERP_TARGET(BinVarConst),
-      QUARN_INTERP_TARGET(BinVarVar),      QUARN_INTERP_TARGET(BinVarTemp),
-      QUARN_INTERP_TARGET(BinTempConst),   QUARN_INTERP_TARGET(BinTempVar),
-      QUARN_INTERP_TARGET(BinTempTemp),    QUARN_INTERP_TARGET(BinConstVar),
-      QUARN_INTERP_TARGET(BinConstTemp),   QUARN_INTERP_TARGET(StoreTemporary),
-      QUARN_INTERP_TARGET(AssignVariable), QUARN_INTERP_TARGET(Call),
-      QUARN_INTERP_TARGET(Pure),           QUARN_INTERP_TARGET(JumpIfZero),
-      QUARN_INTERP_TARGET(Jump),           QUARN_INTERP_TARGET(Gosub),
-  };
+      QUARN_INTERP_TARGET(Return) QUARN_INTERP_TARGET(AccConstant) QUARN_INTERP_TARGET(AccVariable)
+          QUARN_INTERP_TARGET(AccTemporary) QUARN_INTERP_TARGET(AccElement) QUARN_INTERP_TARGET(Negate)
+              QUARN_INTERP_TARGET(ArgConstant) QUARN_INTERP_TARGET(ArgVariable)
+                  QUARN_INTERP_TARGET(ArgTemporary) QUARN_INTERP_TARGET(ArgElement)
+                      QUARN_INTERP_BIN_FORMS_AND_OPERATORS(QUARN_INTERP_BIN_TARGET)
+                          QUARN_INTERP_TARGET(StoreTemporary) QUARN_INTERP_TARGET(AssignVariable)
+                              QUARN_INTERP_TARGET(Call) QUARN_INTERP_TARGET(Pure)
+                                  QUARN_INTERP_TARGET(JumpIfZero) QUARN_INTERP_TARGET(Jump)
+                                      QUARN_INTERP_TARGET(Gosub)};
 #undef QUARN_INTERP_TARGET
+#undef QUARN_INTERP_BIN_TARGET
   static_assert(std::size(kTargets) == static_cast<size_t>(Op::Count));
 #define QUARN_INTERP_NEXT()                                             \
   do {                                                                  \
@@ -449,39 +462,36 @@ op_ArgTemporary:
 op_ArgElement:
   args[in.a] = sem::loadedValue(OperandKind::ElementReference, in.value, false, elementHandle);
   QUARN_INTERP_NEXT();
-op_BinAccConst:
-  acc = binary(in.a, acc, in.value);
+  // Each form and operator has its own code: the operator is a constant there.
+#define QUARN_INTERP_BIN_CODE(form, oper)                                                                \
+  op_##form##_##oper : acc = sem::binaryResult(BinaryOperator::oper,                                     \
+                                               negatedIf(QUARN_LEFT_##form, (in.a & kLeftNegated) != 0), \
+                                               QUARN_RIGHT_##form, (in.a & kRightNegated) != 0);         \
   QUARN_INTERP_NEXT();
-op_BinAccVar:
-  acc = binary(in.a, acc, variable(in.value));
-  QUARN_INTERP_NEXT();
-op_BinAccTemp:
-  acc = binary(in.a, acc, temps[in.value]);
-  QUARN_INTERP_NEXT();
-op_BinVarConst:
-  acc = binary(in.a, variable(in.b), in.value);
-  QUARN_INTERP_NEXT();
-op_BinVarVar:
-  acc = binary(in.a, variable(in.b), variable(in.value));
-  QUARN_INTERP_NEXT();
-op_BinVarTemp:
-  acc = binary(in.a, variable(in.b), temps[in.value]);
-  QUARN_INTERP_NEXT();
-op_BinTempConst:
-  acc = binary(in.a, temps[in.b], in.value);
-  QUARN_INTERP_NEXT();
-op_BinTempVar:
-  acc = binary(in.a, temps[in.b], variable(in.value));
-  QUARN_INTERP_NEXT();
-op_BinTempTemp:
-  acc = binary(in.a, temps[in.b], temps[in.value]);
-  QUARN_INTERP_NEXT();
-op_BinConstVar:
-  acc = binary(in.a, in.value, variable(in.b));
-  QUARN_INTERP_NEXT();
-op_BinConstTemp:
-  acc = binary(in.a, in.value, temps[in.b]);
-  QUARN_INTERP_NEXT();
+#define QUARN_LEFT_AccConst acc
+#define QUARN_LEFT_AccVar acc
+#define QUARN_LEFT_AccTemp acc
+#define QUARN_LEFT_VarConst variable(in.b)
+#define QUARN_LEFT_VarVar variable(in.b)
+#define QUARN_LEFT_VarTemp variable(in.b)
+#define QUARN_LEFT_TempConst temps[in.b]
+#define QUARN_LEFT_TempVar temps[in.b]
+#define QUARN_LEFT_TempTemp temps[in.b]
+#define QUARN_LEFT_ConstVar in.value
+#define QUARN_LEFT_ConstTemp in.value
+#define QUARN_RIGHT_AccConst in.value
+#define QUARN_RIGHT_AccVar variable(in.value)
+#define QUARN_RIGHT_AccTemp temps[in.value]
+#define QUARN_RIGHT_VarConst in.value
+#define QUARN_RIGHT_VarVar variable(in.value)
+#define QUARN_RIGHT_VarTemp temps[in.value]
+#define QUARN_RIGHT_TempConst in.value
+#define QUARN_RIGHT_TempVar variable(in.value)
+#define QUARN_RIGHT_TempTemp temps[in.value]
+#define QUARN_RIGHT_ConstVar variable(in.b)
+#define QUARN_RIGHT_ConstTemp temps[in.b]
+  QUARN_INTERP_BIN_FORMS_AND_OPERATORS(QUARN_INTERP_BIN_CODE)
+#undef QUARN_INTERP_BIN_CODE
 op_StoreTemporary:
   temps[in.value] = acc;
   QUARN_INTERP_NEXT();
