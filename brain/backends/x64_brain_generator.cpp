@@ -59,17 +59,18 @@ void BrainGenerator::load(const Xbyak::Reg32& r, const Operand& value) {
     case OperandKind::String:
       if (value.value == 0) {
         xor_(r, r);
+        flags_ = Flags::Unknown;
       } else {
         mov(r, value.value);
       }
       return;
     case OperandKind::Variable:
-      mov(r, variable(value.value));
-      if (value.negated) neg(r);
-      return;
     case OperandKind::Temporary:
-      mov(r, temporary(value.value));
-      if (value.negated) neg(r);
+      mov(r, value.kind == OperandKind::Variable ? variable(value.value) : temporary(value.value));
+      if (value.negated) {
+        neg(r);
+        flags_ = Flags::Unknown;
+      }
       return;
     case OperandKind::ElementReference:
       // 32 bits of handle + distance: wraps like every brain sum.
@@ -254,7 +255,7 @@ void BrainGenerator::divideByConstant(int32_t divisor) {
   add(acc_, scratch2_);
 }
 
-void BrainGenerator::compare(BinaryOperator op, bool mirrored) {
+void BrainGenerator::compare(BinaryOperator op, bool mirrored, bool widen) {
   switch (op) {
     case BinaryOperator::Equal:
       sete(al);
@@ -277,14 +278,56 @@ void BrainGenerator::compare(BinaryOperator op, bool mirrored) {
     default:
       break;
   }
-  movzx(acc_, al);
+  if (widen) movzx(acc_, al);
+  flags_ = Flags::Compared;
+  flagsOperator_ = op;
+  flagsMirrored_ = mirrored;
+}
+
+void BrainGenerator::jumpUnlessCompared(Xbyak::Label& target) {
+  const bool m = flagsMirrored_;
+  switch (flagsOperator_) {
+    case BinaryOperator::Equal:
+      jne(target, T_NEAR);
+      return;
+    case BinaryOperator::NotEqual:
+      je(target, T_NEAR);
+      return;
+    case BinaryOperator::Less:
+      m ? jle(target, T_NEAR) : jge(target, T_NEAR);
+      return;
+    case BinaryOperator::Greater:
+      m ? jge(target, T_NEAR) : jle(target, T_NEAR);
+      return;
+    case BinaryOperator::LessOrEqual:
+      m ? jl(target, T_NEAR) : jg(target, T_NEAR);
+      return;
+    case BinaryOperator::GreaterOrEqual:
+      m ? jg(target, T_NEAR) : jl(target, T_NEAR);
+      return;
+    default:
+      test(acc_, acc_);
+      jz(target, T_NEAR);
+      return;
+  }
 }
 
 void BrainGenerator::binaryOperation(BinaryOperator op, const Operand& left, const Operand& right,
                                      bool keepArgument2) {
+  const bool comparison = op >= BinaryOperator::Equal && op <= BinaryOperator::GreaterOrEqual;
+  const bool constantRight = right.kind == OperandKind::Constant || right.kind == OperandKind::String;
+  if (comparison && constantRight && !left.negated && !accumulatorHolds(left) &&
+      (left.kind == OperandKind::Variable || left.kind == OperandKind::Temporary)) {
+    // The left operand compared where it lies, into a zeroed eax (xor before cmp: it changes
+    // the flags).
+    forgetAccumulator();
+    xor_(acc_, acc_);
+    cmp(left.kind == OperandKind::Variable ? variable(left.value) : temporary(left.value), right.value);
+    compare(op, false, false);
+    return;
+  }
   loadAccumulator(left);
   forgetAccumulator();
-  const bool comparison = op >= BinaryOperator::Equal && op <= BinaryOperator::GreaterOrEqual;
 
   if (right.kind == OperandKind::Constant || right.kind == OperandKind::String) {
     const int32_t n = right.value;
@@ -297,18 +340,23 @@ void BrainGenerator::binaryOperation(BinaryOperator op, const Operand& left, con
         return;
       case BinaryOperator::Subtract:
         sub(acc_, n);
+        flags_ = Flags::Zero;
         return;
       case BinaryOperator::Add:
         add(acc_, n);
+        flags_ = Flags::Zero;
         return;
       case BinaryOperator::Or:
         or_(acc_, n);
+        flags_ = Flags::Zero;
         return;
       case BinaryOperator::And:
         and_(acc_, n);
+        flags_ = Flags::Zero;
         return;
       case BinaryOperator::Xor:
         xor_(acc_, n);
+        flags_ = Flags::Zero;
         return;
       default:
         break;
@@ -337,9 +385,11 @@ void BrainGenerator::binaryOperation(BinaryOperator op, const Operand& left, con
       return;
     case BinaryOperator::Subtract:
       negated ? add(acc_, r) : sub(acc_, r);
+      flags_ = Flags::Zero;
       return;
     case BinaryOperator::Add:
       negated ? sub(acc_, r) : add(acc_, r);
+      flags_ = Flags::Zero;
       return;
     case BinaryOperator::Or:
     case BinaryOperator::And:
@@ -355,6 +405,7 @@ void BrainGenerator::binaryOperation(BinaryOperator op, const Operand& left, con
         if (op == BinaryOperator::And) and_(acc_, r);
         if (op == BinaryOperator::Xor) xor_(acc_, r);
       }
+      flags_ = Flags::Zero;
       return;
     default:
       break;
@@ -368,8 +419,14 @@ void BrainGenerator::binaryOperation(BinaryOperator op, const Operand& left, con
 
 void BrainGenerator::beginIf() {
   Xbyak::Label& skip = newLabel();
-  test(acc_, acc_);
-  jz(skip, T_NEAR);
+  if (flags_ == Flags::Compared) {
+    jumpUnlessCompared(skip);
+  } else if (flags_ == Flags::Zero) {
+    jz(skip, T_NEAR);
+  } else {
+    test(acc_, acc_);
+    jz(skip, T_NEAR);
+  }
   openIfs_.push_back(&skip);
 }
 

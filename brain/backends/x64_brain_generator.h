@@ -79,6 +79,7 @@ class BrainGenerator final : public Xbyak::CodeGenerator {
   void forgetAccumulator() {
     accVariable_ = -1;
     accTemporary_ = -1;
+    flags_ = Flags::Unknown;
   }
   // Binds a label that jumps may reach.
   void target(Xbyak::Label& label) {
@@ -88,7 +89,11 @@ class BrainGenerator final : public Xbyak::CodeGenerator {
   // eax = eax / divisor with the results brains define for 0 and -2147483648 / -1.
   void divide(const Xbyak::Reg32& divisor, bool keepArgument2);
   void divideByConstant(int32_t divisor);
-  void compare(BinaryOperator op, bool mirrored);
+  // al = 1 when the flags of a cmp say that `op` holds (`mirrored`: with its sides swapped).
+  // With `widen` eax becomes that 0 or 1; otherwise the caller zeroed eax before the cmp.
+  void compare(BinaryOperator op, bool mirrored, bool widen = true);
+  // Jumps to `target` when the comparison the flags hold is false.
+  void jumpUnlessCompared(Xbyak::Label& target);
   void spendBudget();
 
   // Register roles (see x64_internal.h).
@@ -109,6 +114,13 @@ class BrainGenerator final : public Xbyak::CodeGenerator {
   Xbyak::Label notAvailable_;
   Xbyak::Label runaway_;
   Xbyak::Label tooDeep_;
+  // What the flags say about eax, so that an if can test without a test instruction: the
+  // flags of the comparison whose 0 or 1 eax holds, or the zero flag of eax. Unknown after
+  // anything that changes eax or the flags otherwise, and where a jump may land.
+  enum class Flags : uint8_t { Unknown, Compared, Zero };
+  Flags flags_ = Flags::Unknown;
+  BinaryOperator flagsOperator_ = BinaryOperator::Equal;
+  bool flagsMirrored_ = false;
   int32_t accVariable_ = -1;  // the variable (byte offset) eax holds, or -1
   int accTemporary_ = -1;     // the temporary slot eax holds, or -1
   bool usesNotAvailable_ = false;
