@@ -312,8 +312,19 @@ void BrainGenerator::jumpUnlessCompared(Xbyak::Label& target) {
   }
 }
 
-void BrainGenerator::binaryOperation(BinaryOperator op, const Operand& left, const Operand& right,
-                                     bool keepArgument2) {
+void BrainGenerator::binaryOperation(BinaryOperator op, const Operand& leftOperand,
+                                     const Operand& rightOperand, bool keepArgument2) {
+  // When eax holds the right operand of an operation whose sides may be swapped, the left one
+  // is read where it lies instead of reloading eax.
+  const bool commutative = op == BinaryOperator::Add || op == BinaryOperator::Multiply ||
+                           op == BinaryOperator::Or || op == BinaryOperator::And ||
+                           op == BinaryOperator::Xor || op == BinaryOperator::Equal ||
+                           op == BinaryOperator::NotEqual;
+  const bool swap = commutative && accumulatorHolds(rightOperand) && !accumulatorHolds(leftOperand) &&
+                    !leftOperand.negated &&
+                    (leftOperand.kind == OperandKind::Variable || leftOperand.kind == OperandKind::Temporary);
+  const Operand& left = swap ? rightOperand : leftOperand;
+  const Operand& right = swap ? leftOperand : rightOperand;
   const bool comparison = op >= BinaryOperator::Equal && op <= BinaryOperator::GreaterOrEqual;
   const bool constantRight = right.kind == OperandKind::Constant || right.kind == OperandKind::String;
   if (comparison && constantRight && !left.negated && !accumulatorHolds(left) &&
