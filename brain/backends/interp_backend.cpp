@@ -37,7 +37,7 @@ enum class Op : uint8_t {
   ArgTemporary,  // argument a = temporary `value`, negated when b
   ArgElement,    // argument a = current handle + value
   // acc = left (operator) right: one operation for each form (BinForm) and operator, at
-  // binaryOperation(form, operator). The right operand is negated when a & 16 and the left
+  // binaryOp(form, operator). The right operand is negated when a & 16 and the left
   // one when a & 32. The left operand is the accumulator, or the variable / temporary in b;
   // the right operand is in value. The Const forms have the left constant in value and the
   // right operand in b.
@@ -56,24 +56,26 @@ enum class Op : uint8_t {
 };
 
 // The operand forms of a two-operand operation, in their order among the operations.
-#define QUARN_INTERP_BIN_FORMS(X)                                                                       \
-  X(AccConst)                                                                                           \
-  X(AccVar) X(AccTemp) X(VarConst) X(VarVar) X(VarTemp) X(TempConst) X(TempVar) X(TempTemp) X(ConstVar) \
-      X(ConstTemp)
-#define QUARN_INTERP_OPERATORS(X, form)                                                           \
-  X(form, Divide)                                                                                 \
-  X(form, Multiply) X(form, Subtract) X(form, Add) X(form, Equal) X(form, NotEqual) X(form, Less) \
-      X(form, Greater) X(form, LessOrEqual) X(form, GreaterOrEqual) X(form, Or) X(form, And) X(form, Xor)
-#define QUARN_INTERP_BIN_FORMS_AND_OPERATORS(X)                                                            \
-  QUARN_INTERP_OPERATORS(X, AccConst)                                                                      \
-  QUARN_INTERP_OPERATORS(X, AccVar) QUARN_INTERP_OPERATORS(X, AccTemp) QUARN_INTERP_OPERATORS(X, VarConst) \
-      QUARN_INTERP_OPERATORS(X, VarVar) QUARN_INTERP_OPERATORS(X, VarTemp)                                 \
-          QUARN_INTERP_OPERATORS(X, TempConst) QUARN_INTERP_OPERATORS(X, TempVar)                          \
-              QUARN_INTERP_OPERATORS(X, TempTemp) QUARN_INTERP_OPERATORS(X, ConstVar)                      \
-                  QUARN_INTERP_OPERATORS(X, ConstTemp)
+// clang-format off
+#define QUARN_INTERP_BIN_FORMS(X) \
+  X(AccConst) X(AccVar) X(AccTemp) X(VarConst) X(VarVar) X(VarTemp) X(TempConst) X(TempVar) \
+  X(TempTemp) X(ConstVar) X(ConstTemp)
+#define QUARN_INTERP_OPERATORS(X, form) \
+  X(form, Divide) X(form, Multiply) X(form, Subtract) X(form, Add) X(form, Equal) \
+  X(form, NotEqual) X(form, Less) X(form, Greater) X(form, LessOrEqual) X(form, GreaterOrEqual) \
+  X(form, Or) X(form, And) X(form, Xor)
+#define QUARN_INTERP_BIN_FORMS_AND_OPERATORS(X) \
+  QUARN_INTERP_OPERATORS(X, AccConst) QUARN_INTERP_OPERATORS(X, AccVar) \
+  QUARN_INTERP_OPERATORS(X, AccTemp) QUARN_INTERP_OPERATORS(X, VarConst) \
+  QUARN_INTERP_OPERATORS(X, VarVar) QUARN_INTERP_OPERATORS(X, VarTemp) \
+  QUARN_INTERP_OPERATORS(X, TempConst) QUARN_INTERP_OPERATORS(X, TempVar) \
+  QUARN_INTERP_OPERATORS(X, TempTemp) QUARN_INTERP_OPERATORS(X, ConstVar) \
+  QUARN_INTERP_OPERATORS(X, ConstTemp)
+// clang-format on
 #define QUARN_INTERP_FORM_ENUM(form) form,
-enum class BinForm : uint8_t { QUARN_INTERP_BIN_FORMS(QUARN_INTERP_FORM_ENUM) };
+enum class BinForm : uint8_t { QUARN_INTERP_BIN_FORMS(QUARN_INTERP_FORM_ENUM) Count };
 #undef QUARN_INTERP_FORM_ENUM
+static_assert(static_cast<int>(BinForm::Count) == 11, "Op::StoreTemporary follows the last form");
 
 constexpr Op binaryOp(BinForm form, BinaryOperator op) {
   return static_cast<Op>(static_cast<int>(Op::BinFirst) + static_cast<int>(form) * kBinaryOperatorCount +
@@ -400,16 +402,18 @@ BrainRunStatus InterpBackend::run(const CodeArea& code, uint32_t entry, int32_t 
   // Direct threading: every instruction's code ends with its own jump to the next one's.
 #define QUARN_INTERP_TARGET(name) &&op_##name,
 #define QUARN_INTERP_BIN_TARGET(form, oper) &&op_##form##_##oper,
+  // clang-format off
   static void* const kTargets[] = {
       QUARN_INTERP_TARGET(Return) QUARN_INTERP_TARGET(AccConstant) QUARN_INTERP_TARGET(AccVariable)
-          QUARN_INTERP_TARGET(AccTemporary) QUARN_INTERP_TARGET(AccElement) QUARN_INTERP_TARGET(Negate)
-              QUARN_INTERP_TARGET(ArgConstant) QUARN_INTERP_TARGET(ArgVariable)
-                  QUARN_INTERP_TARGET(ArgTemporary) QUARN_INTERP_TARGET(ArgElement)
-                      QUARN_INTERP_BIN_FORMS_AND_OPERATORS(QUARN_INTERP_BIN_TARGET)
-                          QUARN_INTERP_TARGET(StoreTemporary) QUARN_INTERP_TARGET(AssignVariable)
-                              QUARN_INTERP_TARGET(Call) QUARN_INTERP_TARGET(Pure)
-                                  QUARN_INTERP_TARGET(JumpIfZero) QUARN_INTERP_TARGET(Jump)
-                                      QUARN_INTERP_TARGET(Gosub)};
+      QUARN_INTERP_TARGET(AccTemporary) QUARN_INTERP_TARGET(AccElement) QUARN_INTERP_TARGET(Negate)
+      QUARN_INTERP_TARGET(ArgConstant) QUARN_INTERP_TARGET(ArgVariable) QUARN_INTERP_TARGET(ArgTemporary)
+      QUARN_INTERP_TARGET(ArgElement)
+      QUARN_INTERP_BIN_FORMS_AND_OPERATORS(QUARN_INTERP_BIN_TARGET)
+      QUARN_INTERP_TARGET(StoreTemporary) QUARN_INTERP_TARGET(AssignVariable) QUARN_INTERP_TARGET(Call)
+      QUARN_INTERP_TARGET(Pure) QUARN_INTERP_TARGET(JumpIfZero) QUARN_INTERP_TARGET(Jump)
+      QUARN_INTERP_TARGET(Gosub)
+  };
+  // clang-format on
 #undef QUARN_INTERP_TARGET
 #undef QUARN_INTERP_BIN_TARGET
   static_assert(std::size(kTargets) == static_cast<size_t>(Op::Count));
@@ -492,6 +496,28 @@ op_ArgElement:
 #define QUARN_RIGHT_ConstTemp temps[in.b]
   QUARN_INTERP_BIN_FORMS_AND_OPERATORS(QUARN_INTERP_BIN_CODE)
 #undef QUARN_INTERP_BIN_CODE
+#undef QUARN_LEFT_AccConst
+#undef QUARN_LEFT_AccVar
+#undef QUARN_LEFT_AccTemp
+#undef QUARN_LEFT_VarConst
+#undef QUARN_LEFT_VarVar
+#undef QUARN_LEFT_VarTemp
+#undef QUARN_LEFT_TempConst
+#undef QUARN_LEFT_TempVar
+#undef QUARN_LEFT_TempTemp
+#undef QUARN_LEFT_ConstVar
+#undef QUARN_LEFT_ConstTemp
+#undef QUARN_RIGHT_AccConst
+#undef QUARN_RIGHT_AccVar
+#undef QUARN_RIGHT_AccTemp
+#undef QUARN_RIGHT_VarConst
+#undef QUARN_RIGHT_VarVar
+#undef QUARN_RIGHT_VarTemp
+#undef QUARN_RIGHT_TempConst
+#undef QUARN_RIGHT_TempVar
+#undef QUARN_RIGHT_TempTemp
+#undef QUARN_RIGHT_ConstVar
+#undef QUARN_RIGHT_ConstTemp
 op_StoreTemporary:
   temps[in.value] = acc;
   QUARN_INTERP_NEXT();
