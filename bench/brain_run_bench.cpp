@@ -1,8 +1,8 @@
 // Brains at run time, side by side in one process: 256 elements, each running a typical brain
 // of 40 lines, for 10,000 ticks, on every back end this build has, as the same logic written
-// in C++, and (when the build found LuaJIT) as the same logic in LuaJIT. Ratios matter, not
-// times; every round starts from the same element records, and all variants must leave the
-// same records behind, or the comparison is void and the program fails.
+// in C++, and (when the build found LuaJIT) as the same logic in LuaJIT (with its JIT on and off). Ratios
+// matter, not times; every round starts from the same element records, and all variants must leave the same
+// records behind, or the comparison is void and the program fails.
 //
 // The brain calls velocity_update, position_x, position_z, friction, attract, gravity and
 // random, besides abs and limit. The benchmark binds stand-ins of its own for those seven:
@@ -26,11 +26,11 @@
 #include <string>
 #include <vector>
 
-#include "brain/library/arithmetic_handlers.h"
-#include "brain/compiler/brain_compiler.h"
 #include "brain/backends/brain_runtime.h"
-#include "brain/library/handler_table.h"
+#include "brain/compiler/brain_compiler.h"
 #include "brain/compiler/string_pool.h"
+#include "brain/library/arithmetic_handlers.h"
+#include "brain/library/handler_table.h"
 #include "world/element_handle.h"
 
 #if defined(QUARN_HAVE_LUAJIT)
@@ -299,8 +299,9 @@ end
 
 class LuaBrain {
  public:
-  explicit LuaBrain(BenchWorld& world) : state_(luaL_newstate()) {
+  LuaBrain(BenchWorld& world, bool jit) : state_(luaL_newstate()) {
     luaL_openlibs(state_);
+    if (!jit) luaJIT_setmode(state_, 0, LUAJIT_MODE_ENGINE | LUAJIT_MODE_OFF);
     if (luaL_loadstring(state_, kLuaBrain) != 0) fail();
     lua_pushlightuserdata(state_, &world);
     lua_pushlightuserdata(state_, elementTable(*world.memory));
@@ -394,6 +395,7 @@ int main(int argc, char** argv) {
     BrainCompileOptions options;
     state->code.makeWritable();
     state->code.reset();
+    state->backend->compileFor(&table);
     const bool ok = compiler.compileSource(kBrain, state->backend->beginBrain(state->code), options);
     const uint32_t entry = state->backend->closeBrain(ok);
     if (!ok || !state->backend->sealCode(state->code)) {
@@ -426,18 +428,20 @@ int main(int argc, char** argv) {
     variants.push_back(std::move(v));
   }
 #if defined(QUARN_HAVE_LUAJIT)
-  auto lua = std::make_unique<Variant>();
-  lua->name = "LuaJIT";
-  LuaBrain luaBrain(*lua->world);
-  {
+  std::vector<std::unique_ptr<LuaBrain>> luaBrains;
+  for (bool jit : {true, false}) {
+    auto lua = std::make_unique<Variant>();
+    lua->name = jit ? "LuaJIT" : "Lua-joff";
+    luaBrains.push_back(std::make_unique<LuaBrain>(*lua->world, jit));
+    LuaBrain& luaBrain = *luaBrains.back();
     BenchWorld& w = *lua->world;
     lua->runBrain = [&w, &luaBrain](int i) {
       luaBrain.run(i);
       ElementRecord& r = elementTable(*w.memory)[i];
       r.timer = static_cast<int32_t>(static_cast<uint32_t>(r.timer) + 1u);
     };
+    variants.push_back(std::move(lua));
   }
-  variants.push_back(std::move(lua));
 #endif
 
   // Rounds alternate the variants and keep the best time of each, so that other work on the
@@ -483,5 +487,8 @@ int main(int argc, char** argv) {
   if (x64 != nullptr && luajit != nullptr) std::printf("x64 / LuaJIT: %.2f\n", x64->best / luajit->best);
   if (interp != nullptr) std::printf("interp / C++: %.2f\n", interp->best / cpp->best);
   if (luajit != nullptr) std::printf("LuaJIT / C++: %.2f\n", luajit->best / cpp->best);
+  const Variant* joff = find("Lua-joff");
+  if (interp != nullptr && joff != nullptr)
+    std::printf("interp / Lua-joff: %.2f (target at most 1.0)\n", interp->best / joff->best);
   return 0;
 }

@@ -1,6 +1,7 @@
 // Random valid brains, drawn from the input, compiled and run on the portable back end and on
-// every other back end this build has: the records, globals, exit request, handler calls,
-// run-time errors and run results must be the same. Loops in the brains are bounded by their
+// every back end this build has, with the pure arithmetic instructions called and computed in
+// place: the records, globals, exit request, handler calls, run-time errors and run results
+// must be the same. Loops in the brains are bounded by their
 // counters and every run by its back-edge budget.
 
 #include <cstdint>
@@ -31,15 +32,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   differential::play(reference, k);
   const int elements = static_cast<int>(k.brains.size());
   for (BrainBackendKind kind : availableBrainBackends()) {
-    if (kind == BrainBackendKind::Interp) continue;
-    differential::World other(kind);
-    if (!other.ready()) std::abort();
-    differential::play(other, k);
-    agree(other.outcomes() == reference.outcomes(), k, "what compiles");
-    agree(other.statuses() == reference.statuses(), k, "how the runs end");
-    agree(other.errors() == reference.errors(), k, "the run-time errors");
-    agree(other.calls() == reference.calls(), k, "the handler calls");
-    agree(other.traces(elements) == reference.traces(elements), k, "records, globals or the exit request");
+    for (differential::Arithmetic arithmetic :
+         {differential::Arithmetic::Called, differential::Arithmetic::Computed}) {
+      if (kind == BrainBackendKind::Interp && arithmetic == differential::Arithmetic::Called) continue;
+      differential::World other(kind, arithmetic);
+      if (!other.ready()) std::abort();
+      differential::play(other, k);
+      agree(other.outcomes() == reference.outcomes(), k, "what compiles");
+      agree(other.statuses() == reference.statuses(), k, "how the runs end");
+      agree(other.errors() == reference.errors(), k, "the run-time errors");
+      agree(other.calls() == reference.calls(), k, "the handler calls");
+      agree(other.traces(elements) == reference.traces(elements), k, "records, globals or the exit request");
+    }
   }
   return 0;
 }

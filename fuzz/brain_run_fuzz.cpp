@@ -61,6 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   BrainCompiler compiler(*memory, pool);
   BrainCompileOptions options;
   options.baseDirectory = "/games/demo/";
+  state->backend->compileFor(table);
   bool ok = compiler.compileSource(source, state->backend->beginBrain(state->code), options);
   uint32_t entry = state->backend->closeBrain(ok);
   check(state->backend->sealCode(state->code));

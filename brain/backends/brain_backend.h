@@ -12,11 +12,11 @@
 #include <string_view>
 #include <vector>
 
-#include "core/engine_memory.h"
 #include "brain/backends/code_area.h"
 #include "brain/backends/emitter.h"
 #include "brain/library/handler_table.h"
 #include "brain/library/runtime_errors.h"
+#include "core/engine_memory.h"
 
 namespace quarn {
 
@@ -47,12 +47,13 @@ struct BrainRunContext {
 };
 
 enum class BrainRunStatus : uint8_t {
-  Returned,    // the brain ran to a return at its top level
-  Runaway,     // stopped: the back-edge budget was spent
-  TooDeep,     // stopped: more than kMaxGosubDepth subroutines open
-  TooNested,   // not run: kMaxNestedBrainRuns brains were running already
-  BadEntry,    // the entry is not the start of compiled code (nothing ran)
-  BadElement,  // the element handle does not name a record (nothing ran)
+  Returned,       // the brain ran to a return at its top level
+  Runaway,        // stopped: the back-edge budget was spent
+  TooDeep,        // stopped: more than kMaxGosubDepth subroutines open
+  TooNested,      // not run: kMaxNestedBrainRuns brains were running already
+  BadEntry,       // the entry is not the start of compiled code (nothing ran)
+  BadElement,     // the element handle does not name a record (nothing ran)
+  OtherHandlers,  // not run: the brains were compiled for another handler table
 };
 
 class BrainBackend {
@@ -60,6 +61,16 @@ class BrainBackend {
   virtual ~BrainBackend() = default;
 
   virtual BrainBackendKind kind() const = 0;
+
+  // The handler table the brains compiled from now on run with (BrainRunContext::handlers;
+  // null: no instruction has a handler). Which instructions have a handler, and which of them
+  // are the engine's own pure arithmetic, is then known while compiling: a call of an
+  // instruction without a handler compiles to the "not available" error, and pure arithmetic
+  // may be computed in place. A run with another table is refused (OtherHandlers). The
+  // engine's table until set.
+  void compileFor(const HandlerTable* handlers) { handlers_ = handlers; }
+  const HandlerTable* compiledFor() const { return handlers_; }
+
   // Bytes of an empty brain (a lone return).
   virtual uint32_t emptyBrainBytes() const = 0;
 
@@ -79,6 +90,9 @@ class BrainBackend {
   // `budget` (see kDefaultBackEdgeBudget).
   virtual BrainRunStatus run(const CodeArea& code, uint32_t entry, int32_t elementHandle,
                              const BrainRunContext& context, uint32_t& budget) = 0;
+
+ private:
+  const HandlerTable* handlers_ = &handlerTable();
 };
 
 // The back end a setting names ("interp" or "x64", as QUARN_BRAIN_BACKEND holds it); without

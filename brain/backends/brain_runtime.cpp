@@ -28,6 +28,8 @@ std::string brainStopMessage(BrainRunStatus status, std::string_view elementName
       return who + " has no compiled code";
     case BrainRunStatus::BadElement:
       return who + " was run for something that is not an element";
+    case BrainRunStatus::OtherHandlers:
+      return who + " was compiled for other instruction handlers than it runs with";
   }
   return who + " stopped";
 }

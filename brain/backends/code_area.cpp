@@ -19,7 +19,7 @@ uint32_t roundToPages(uint32_t bytes) {
 
 }  // namespace
 
-CodeArea::CodeArea() : mappedBytes_(roundToPages(kCodeAreaBytes)) {
+CodeArea::CodeArea() : mappedBytes_(roundToPages(kCodeAreaBytes)), startBits_((kCodeAreaBytes + 63) / 64, 0) {
   void* p = mmap(nullptr, mappedBytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (p == MAP_FAILED) internalFault("the brain code area could not be mapped");
   bytes_ = static_cast<uint8_t*>(p);
@@ -36,6 +36,14 @@ bool CodeArea::append(std::span<const uint8_t> bytes) {
 
 void CodeArea::rewind(uint32_t offset) {
   if (offset < position_) position_ = offset;
+  for (uint32_t o = offset; o < starts_; ++o) startBits_[o / 64] &= ~(uint64_t{1} << (o % 64));
+  if (offset < starts_) starts_ = offset;
+}
+
+void CodeArea::markBrainStart(uint32_t offset) {
+  if (offset >= kCodeAreaBytes) return;
+  startBits_[offset / 64] |= uint64_t{1} << (offset % 64);
+  if (offset >= starts_) starts_ = offset + 1;
 }
 
 bool CodeArea::patch(uint32_t offset, std::span<const uint8_t> bytes) {

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace quarn {
 
@@ -30,11 +31,19 @@ class CodeArea {
   uint32_t room() const { return kCodeAreaBytes - position_; }
 
   // Forgets every brain: the next one starts at offset 0.
-  void reset() { position_ = 0; }
+  void reset() { rewind(0); }
   // Appends bytes; false (nothing written) when they do not fit. Only while writable.
   bool append(std::span<const uint8_t> bytes);
-  // Rewinds to an earlier position (a brain that failed gives its space back).
+  // Rewinds to an earlier position (a brain that failed gives its space back); the brain
+  // starts at or after it are forgotten.
   void rewind(uint32_t offset);
+
+  // A back end marks where each brain it closes starts. A run enters code only there,
+  // whatever number an element's `brain_entry` holds: never in the middle of a brain.
+  void markBrainStart(uint32_t offset);
+  bool isBrainStart(uint32_t offset) const {
+    return offset < starts_ && (startBits_[offset / 64] >> (offset % 64) & 1u) != 0;
+  }
   // Overwrites bytes already written; false when the range is not inside what was written.
   bool patch(uint32_t offset, std::span<const uint8_t> bytes);
 
@@ -56,6 +65,8 @@ class CodeArea {
   uint32_t mappedBytes_ = 0;
   uint32_t position_ = 0;
   bool executable_ = false;
+  std::vector<uint64_t> startBits_;  // bit o: a brain starts at offset o
+  uint32_t starts_ = 0;              // no brain starts at or after this offset
 };
 
 }  // namespace quarn

@@ -5,8 +5,10 @@
 #include <utility>
 #include <vector>
 
-#include "brain/compiler/brain_compiler.h"
 #include "brain/backends/brain_semantics.h"
+#include "brain/backends/checked_emitter.h"
+#include "brain/backends/pure_instructions.h"
+#include "brain/compiler/brain_compiler.h"
 #include "brain/compiler/instruction_table.h"
 #include "world/element_handle.h"
 
@@ -16,43 +18,87 @@ namespace {
 
 namespace sem = brain_semantics;
 
-// One instruction is 8 bytes: an operation, three small fields and a 32-bit value. Operand
-// kinds are folded into the operation so that the loop does one dispatch per instruction.
+// One instruction is 8 bytes: an operation, a byte, a 16-bit field and a 32-bit value. Operand
+// kinds are folded into the operation, and the frequent pairs of operations are one
+// instruction (a load and an operation on it; a call and the store of its result), so that
+// the loop does one dispatch for each.
+//
+// Operand fields: a constant is its value; a variable is its byte offset in the record; a
+// temporary is its slot; an element reference is its distance from the current element.
 enum class Op : uint8_t {
   Return,
   AccConstant,   // acc = value
-  AccVariable,   // acc = record word at byte `value`, negated when b
-  AccTemporary,  // acc = temporary slot `value`, negated when b
+  AccVariable,   // acc = variable `value`, negated when a
+  AccTemporary,  // acc = temporary `value`, negated when a
   AccElement,    // acc = current handle + value
   Negate,
-  ArgConstant,  // argument a = ... (the same four forms)
-  ArgVariable,
-  ArgTemporary,
-  ArgElement,
-  BinConstant,  // acc = acc (operator a) operand, negated when b (the same first three forms)
-  BinVariable,
-  BinTemporary,
-  StoreTemporary,  // slot `value` = acc
-  AssignVariable,  // record word at byte `value` = acc
-  Call,            // instruction `value` with the arguments loaded since the last call
-  JumpIfZero,      // to code offset `value` when acc is 0
+  ArgConstant,   // argument a = value
+  ArgVariable,   // argument a = variable `value`, negated when b
+  ArgTemporary,  // argument a = temporary `value`, negated when b
+  ArgElement,    // argument a = current handle + value
+  // acc = left (operator) right: one operation for each form (BinForm) and operator, at
+  // binaryOp(form, operator). The right operand is negated when a & 16 and the left
+  // one when a & 32. The left operand is the accumulator, or the variable / temporary in b;
+  // the right operand is in value. The Const forms have the left constant in value and the
+  // right operand in b.
+  BinFirst,
+  StoreTemporary = BinFirst + 11 * kBinaryOperatorCount,  // temporary `value` = acc
+  AssignVariable,                                         // variable `value` = acc
+  // Instruction `value` with the arguments loaded since the last call; when b is not 0 the
+  // result is stored into temporary b - 1 as well.
+  Call,
+  // The pure instruction a (PureInstruction) computed in place; b as for Call.
+  Pure,
+  JumpIfZero,  // to code offset `value` when acc is 0
   Jump,
   Gosub,
+  Count,
 };
+
+// The operand forms of a two-operand operation, in their order among the operations.
+// clang-format off
+#define QUARN_INTERP_BIN_FORMS(X) \
+  X(AccConst) X(AccVar) X(AccTemp) X(VarConst) X(VarVar) X(VarTemp) X(TempConst) X(TempVar) \
+  X(TempTemp) X(ConstVar) X(ConstTemp)
+#define QUARN_INTERP_OPERATORS(X, form) \
+  X(form, Divide) X(form, Multiply) X(form, Subtract) X(form, Add) X(form, Equal) \
+  X(form, NotEqual) X(form, Less) X(form, Greater) X(form, LessOrEqual) X(form, GreaterOrEqual) \
+  X(form, Or) X(form, And) X(form, Xor)
+#define QUARN_INTERP_BIN_FORMS_AND_OPERATORS(X) \
+  QUARN_INTERP_OPERATORS(X, AccConst) QUARN_INTERP_OPERATORS(X, AccVar) \
+  QUARN_INTERP_OPERATORS(X, AccTemp) QUARN_INTERP_OPERATORS(X, VarConst) \
+  QUARN_INTERP_OPERATORS(X, VarVar) QUARN_INTERP_OPERATORS(X, VarTemp) \
+  QUARN_INTERP_OPERATORS(X, TempConst) QUARN_INTERP_OPERATORS(X, TempVar) \
+  QUARN_INTERP_OPERATORS(X, TempTemp) QUARN_INTERP_OPERATORS(X, ConstVar) \
+  QUARN_INTERP_OPERATORS(X, ConstTemp)
+// clang-format on
+#define QUARN_INTERP_FORM_ENUM(form) form,
+enum class BinForm : uint8_t { QUARN_INTERP_BIN_FORMS(QUARN_INTERP_FORM_ENUM) Count };
+#undef QUARN_INTERP_FORM_ENUM
+static_assert(static_cast<int>(BinForm::Count) == 11, "Op::StoreTemporary follows the last form");
+
+constexpr Op binaryOp(BinForm form, BinaryOperator op) {
+  return static_cast<Op>(static_cast<int>(Op::BinFirst) + static_cast<int>(form) * kBinaryOperatorCount +
+                         static_cast<int>(op));
+}
+constexpr BinForm shiftedForm(BinForm base, uint8_t by) {
+  return static_cast<BinForm>(static_cast<uint8_t>(base) + by);
+}
 
 struct Instruction {
   Op op = Op::Return;
   uint8_t a = 0;
-  uint8_t b = 0;
-  uint8_t c = 0;
+  uint16_t b = 0;
   int32_t value = 0;
 };
 static_assert(sizeof(Instruction) == 8);
 constexpr uint32_t kInstructionBytes = sizeof(Instruction);
+static_assert(kRecordBytes <= 0xFFFF && arenaCapacity(Arena::CompilerTemporaries) / 4 < 0xFFFF,
+              "variable offsets and temporary slots fit the 16-bit field");
 
-constexpr int32_t kLastVariableOffset = kRecordBytes - 4;
-constexpr int32_t kTemporarySlots = static_cast<int32_t>(arenaCapacity(Arena::CompilerTemporaries) / 4);
-constexpr int kControlStackEntries = 1024;
+constexpr int kControlStackEntries = kMaxOpenIfBlocks;
+constexpr uint8_t kRightNegated = 16;
+constexpr uint8_t kLeftNegated = 32;
 
 constexpr uint8_t kindOffset(OperandKind k) {
   switch (k) {
@@ -71,6 +117,13 @@ constexpr uint8_t kindOffset(OperandKind k) {
 
 constexpr Op shifted(Op base, uint8_t by) { return static_cast<Op>(static_cast<uint8_t>(base) + by); }
 
+constexpr bool isConstant(const Operand& v) {
+  return v.kind == OperandKind::Constant || v.kind == OperandKind::String;
+}
+constexpr bool isSlot(const Operand& v) {
+  return v.kind == OperandKind::Variable || v.kind == OperandKind::Temporary;
+}
+
 class InterpBackend final : public BrainBackend, private Emitter {
  public:
   InterpBackend() { fixups_.reserve(256); }
@@ -83,122 +136,146 @@ class InterpBackend final : public BrainBackend, private Emitter {
     entry_ = code.position();
     failure_.clear();
     finished_ = false;
-    labels_.fill(-1);
+    labels_.fill(0);
     fixups_.clear();
     openBlocks_ = 0;
-    return *this;
+    pending_.clear();
+    fusable_ = false;
+    checked_.begin(*this);
+    return checked_;
   }
 
   uint32_t closeBrain(bool keep) override {
-    if (keep && finished_ && failure_.empty()) return CodeArea::entryAddress(entry_);
-    code_->rewind(entry_);
-    if (code_->room() >= kInstructionBytes) {
-      append(Instruction{});
-      return CodeArea::entryAddress(entry_);
+    uint32_t entry = entry_;
+    if (!keep || !finished_ || !failure_.empty()) {
+      code_->rewind(entry_);
+      if (code_->room() >= kInstructionBytes) {
+        append(Instruction{});
+      } else {
+        // Not even a lone return fits: every brain so far ends with one, so the last of them
+        // serves as this brain's empty brain.
+        entry = code_->position() - kInstructionBytes;
+      }
     }
-    // Not even a lone return fits: every brain so far ends with one, so the last of them
-    // serves as this brain's empty brain.
-    return CodeArea::entryAddress(code_->position() - kInstructionBytes);
+    code_->markBrainStart(entry);
+    return CodeArea::entryAddress(entry);
   }
 
   BrainRunStatus run(const CodeArea& code, uint32_t entry, int32_t elementHandle,
                      const BrainRunContext& context, uint32_t& budget) override;
 
  private:
-  // Emitter
-  void loadArgument(int parameter, const Operand& value) override {
-    if (parameter < 0 || parameter >= kMaxInstructionParameters) {
-      fail("Instruction argument out of range!");
-      return;
-    }
-    emitOperand(Op::ArgConstant, value, static_cast<uint8_t>(parameter), true);
-  }
+  // Emitter: operations arrive checked (CheckedEmitter); only the code area's room is left to
+  // this back end. Argument loads wait for their call (PendingArguments); every other
+  // operation first emits them.
+  void loadArgument(int parameter, const Operand& value) override { pending_.add(parameter, value); }
   void callInstruction(int instructionIndex, int argumentCount) override {
-    if (instructionIndex < 0 || instructionIndex >= kInstructionCount || argumentCount < 0 ||
-        argumentCount > kMaxInstructionParameters) {
-      fail("Unknown instruction!");
+    const PureInstruction pure = pureInstruction(compiledFor(), instructionIndex);
+    BinaryOperator op{};
+    if (pure != PureInstruction::None) {
+      if (pureAsOperator(pure, op) && pending_.exactly(argumentCount) &&
+          pending_[1].kind != OperandKind::ElementReference) {
+        const Operand left = pending_[0];
+        const Operand right = pending_[1];
+        pending_.clear();
+        binaryOperation(op, left, right);
+        return;
+      }
+      emitArguments();
+      emit({Op::Pure, static_cast<uint8_t>(pure), 0, 0}, true);
       return;
     }
-    emit({Op::Call, static_cast<uint8_t>(argumentCount), 0, 0, instructionIndex});
+    emitArguments();
+    emit({Op::Call, static_cast<uint8_t>(argumentCount), 0, instructionIndex}, true);
   }
-  void loadAccumulator(const Operand& value) override { emitOperand(Op::AccConstant, value, 0, true); }
-  void negateAccumulator() override { emit({Op::Negate, 0, 0, 0, 0}); }
+  void loadAccumulator(const Operand& value) override {
+    emitArguments();
+    emitOperand(Op::AccConstant, value, 0);
+  }
+  void negateAccumulator() override {
+    emitArguments();
+    emit({Op::Negate, 0, 0, 0});
+  }
   void binaryOperation(BinaryOperator op, const Operand& left, const Operand& right) override {
-    if (static_cast<int>(op) >= kBinaryOperatorCount) {
-      fail("Unknown operator!");
+    emitArguments();
+    const uint8_t rightNegated = isSlot(right) && right.negated ? kRightNegated : 0;
+    const uint8_t leftNegated = isSlot(left) && left.negated ? kLeftNegated : 0;
+    const uint8_t a = static_cast<uint8_t>(static_cast<uint8_t>(op) | rightNegated | leftNegated);
+    if (isConstant(left) && isConstant(right)) {
+      emit({Op::AccConstant, 0, 0, sem::binaryResult(op, left.value, right.value, false)});
       return;
     }
-    if (right.kind == OperandKind::ElementReference) {
-      fail("Variable 'element' must be left operand");
+    if (isConstant(left)) {
+      const BinForm form = right.kind == OperandKind::Variable ? BinForm::ConstVar : BinForm::ConstTemp;
+      emit({binaryOp(form, op), a, static_cast<uint16_t>(right.value), left.value});
       return;
     }
-    emitOperand(Op::AccConstant, left, 0, true);
-    Instruction in;
-    if (!operandInstruction(Op::BinConstant, right, in, false)) return;
-    in.a = static_cast<uint8_t>(op);
-    emit(in);
+    if (isSlot(left)) {
+      const BinForm base = left.kind == OperandKind::Variable ? BinForm::VarConst : BinForm::TempConst;
+      emit({binaryOp(shiftedForm(base, kindOffset(right.kind)), op), a, static_cast<uint16_t>(left.value),
+            right.value});
+      return;
+    }
+    emitOperand(Op::AccConstant, left, 0);
+    emit({binaryOp(shiftedForm(BinForm::AccConst, kindOffset(right.kind)), op),
+          static_cast<uint8_t>(a & ~kLeftNegated), 0, right.value});
   }
   void storeTemporary(int slot) override {
-    if (slot < 0 || slot >= kTemporarySlots) {
-      fail("Expression too complex: out of temporary values!");
-      return;
+    emitArguments();
+    // A call's result goes into its temporary within the call's instruction, unless a jump
+    // may land between the two.
+    if (fusable_ && failure_.empty()) {
+      const uint32_t at = code_->position() - kInstructionBytes;
+      Instruction last;
+      std::memcpy(&last, code_->bytes() + at, kInstructionBytes);
+      last.b = static_cast<uint16_t>(slot + 1);
+      std::array<uint8_t, kInstructionBytes> bytes;
+      std::memcpy(bytes.data(), &last, kInstructionBytes);
+      fusable_ = false;
+      if (code_->patch(at, bytes)) return;
     }
-    emit({Op::StoreTemporary, 0, 0, 0, slot});
+    emit({Op::StoreTemporary, 0, 0, slot});
   }
   void assignVariable(int32_t offset) override {
-    if (!variableOffsetValid(offset)) return;
-    emit({Op::AssignVariable, 0, 0, 0, offset});
+    emitArguments();
+    emit({Op::AssignVariable, 0, 0, offset});
   }
 
   void beginIf() override {
-    if (openBlocks_ >= kControlStackEntries - 1) {
-      fail("Too many nested if blocks!");
-      return;
-    }
+    emitArguments();
     uint32_t at = code_->position();
-    if (emit({Op::JumpIfZero, 0, 0, 0, 0})) controlStack_[openBlocks_++] = at;
+    if (emit({Op::JumpIfZero, 0, 0, 0})) controlStack_[openBlocks_++] = at;
   }
   void beginElse() override {
-    if (openBlocks_ == 0) {
-      fail(std::string(kNestingMessage));
-      return;
-    }
+    emitArguments();
     uint32_t at = code_->position();
-    if (!emit({Op::Jump, 0, 0, 0, 0})) return;
+    if (!emit({Op::Jump, 0, 0, 0})) return;
     patchTarget(controlStack_[openBlocks_ - 1], code_->position());
     controlStack_[openBlocks_ - 1] = at;
+    fusable_ = false;
   }
   void endIf() override {
-    if (openBlocks_ == 0) {
-      fail(std::string(kNestingMessage));
-      return;
-    }
+    emitArguments();
     patchTarget(controlStack_[--openBlocks_], code_->position());
+    fusable_ = false;
   }
 
   void defineLabel(int label) override {
-    if (!labelValid(label)) return;
-    labels_[static_cast<size_t>(label)] = static_cast<int64_t>(code_->position());
+    emitArguments();
+    labels_[static_cast<size_t>(label)] = code_->position();
+    fusable_ = false;
   }
   void gotoLabel(int label) override { jumpToLabel(Op::Jump, label); }
   void gosubLabel(int label) override { jumpToLabel(Op::Gosub, label); }
-  void returnFromBrain() override { emit({Op::Return, 0, 0, 0, 0}); }
+  void returnFromBrain() override {
+    emitArguments();
+    emit({Op::Return, 0, 0, 0});
+  }
 
   void finishBrain() override {
-    if (!failure_.empty()) return;
-    if (openBlocks_ != 0) {
-      fail(std::string(kNestingMessage));
-      return;
-    }
-    if (!emit(Instruction{}, true)) return;
-    for (const auto& [at, label] : fixups_) {
-      int64_t target = labels_[static_cast<size_t>(label)];
-      if (target < 0) {
-        fail("A goto or gosub names a label that is not defined!");
-        return;
-      }
-      patchTarget(at, static_cast<uint32_t>(target));
-    }
+    emitArguments();
+    if (!emit(Instruction{}, false, true)) return;
+    for (const auto& [at, label] : fixups_) patchTarget(at, labels_[static_cast<size_t>(label)]);
     if (failure_.empty()) finished_ = true;
   }
 
@@ -210,7 +287,9 @@ class InterpBackend final : public BrainBackend, private Emitter {
 
   // Every instruction but a brain's closing return leaves room for one more return, so that a
   // brain that runs out of space can still be closed or replaced by an empty brain.
-  bool emit(const Instruction& in, bool closing = false) {
+  // `fusable`: the instruction may take the store of its result (a call).
+  bool emit(const Instruction& in, bool fusable = false, bool closing = false) {
+    fusable_ = false;
     if (!failure_.empty()) return false;
     uint32_t need = closing ? kInstructionBytes : 2 * kInstructionBytes;
     if (code_->room() < need) {
@@ -218,6 +297,7 @@ class InterpBackend final : public BrainBackend, private Emitter {
            std::to_string(kCodeAreaBytes) + " bytes of code!");
       return false;
     }
+    fusable_ = fusable;
     return append(in);
   }
   bool append(const Instruction& in) {
@@ -232,62 +312,45 @@ class InterpBackend final : public BrainBackend, private Emitter {
     if (!code_->patch(at + 4, bytes)) fail("Brain code could not be patched!");
   }
 
-  bool variableOffsetValid(int32_t offset) {
-    if (offset >= 0 && offset <= kLastVariableOffset) return true;
-    fail("Variable outside the element record!");
-    return false;
-  }
-  bool labelValid(int label) {
-    if (label >= 0 && label < kMaxLabels) return true;
-    fail("Too many labels: at most " + std::to_string(kMaxLabels) + " in one brain!");
-    return false;
-  }
-
-  bool operandInstruction(Op base, const Operand& v, Instruction& in, bool elementAllowed) {
-    in = {};
-    in.value = v.value;
-    in.op = shifted(base, kindOffset(v.kind));
-    switch (v.kind) {
-      case OperandKind::Variable:
-        in.b = v.negated ? 1 : 0;
-        return variableOffsetValid(v.value);
-      case OperandKind::Temporary:
-        in.b = v.negated ? 1 : 0;
-        if (v.value >= 0 && v.value < kTemporarySlots) return true;
-        fail("Expression too complex: out of temporary values!");
-        return false;
-      case OperandKind::ElementReference:
-        if (elementAllowed) return true;
-        fail("Variable 'element' must be left operand");
-        return false;
-      case OperandKind::Constant:
-      case OperandKind::String:
-        return true;
-    }
-    fail("Unknown operand!");
-    return false;
-  }
-  void emitOperand(Op base, const Operand& v, uint8_t a, bool elementAllowed) {
+  void emitOperand(Op base, const Operand& v, uint8_t parameter) {
     Instruction in;
-    if (!operandInstruction(base, v, in, elementAllowed)) return;
-    in.a = a;
+    in.op = shifted(base, kindOffset(v.kind));
+    in.value = v.value;
+    const uint8_t negated = isSlot(v) && v.negated ? 1 : 0;
+    if (base == Op::AccConstant) {
+      in.a = negated;
+    } else {
+      in.a = parameter;
+      in.b = negated;
+    }
     emit(in);
+  }
+  void emitArguments() {
+    if (pending_.empty()) return;
+    const uint32_t mask = pending_.mask();
+    pending_.clear();
+    for (int p = 0; p < kMaxInstructionParameters; ++p) {
+      if ((mask & (1u << p)) != 0) emitOperand(Op::ArgConstant, pending_[p], static_cast<uint8_t>(p));
+    }
   }
 
   void jumpToLabel(Op op, int label) {
-    if (!labelValid(label)) return;
+    emitArguments();
     uint32_t at = code_->position();
-    if (emit({op, 0, 0, 0, 0})) fixups_.emplace_back(at, label);
+    if (emit({op, 0, 0, 0})) fixups_.emplace_back(at, label);
   }
 
   CodeArea* code_ = nullptr;
   uint32_t entry_ = 0;
   std::string failure_;
   bool finished_ = false;
-  std::array<int64_t, kMaxLabels> labels_{};
+  std::array<uint32_t, kMaxLabels> labels_{};     // code offset of each defined label
   std::vector<std::pair<uint32_t, int>> fixups_;  // where a jump to a label waits for its target
   std::array<uint32_t, kControlStackEntries> controlStack_{};
   int openBlocks_ = 0;
+  PendingArguments pending_;
+  bool fusable_ = false;  // the last instruction is a call that may take the next store
+  CheckedEmitter checked_;
 };
 
 inline int32_t readWord(const uint8_t* p) {
@@ -296,10 +359,16 @@ inline int32_t readWord(const uint8_t* p) {
   return v;
 }
 
+inline int32_t negatedIf(int32_t v, bool negated) { return negated ? sem::negate(v) : v; }
+
+// The loop is directly threaded through label addresses, an extension of GCC and Clang.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpedantic"
 BrainRunStatus InterpBackend::run(const CodeArea& code, uint32_t entry, int32_t elementHandle,
                                   const BrainRunContext& context, uint32_t& budget) {
+  if (context.handlers != compiledFor()) return BrainRunStatus::OtherHandlers;
   int64_t start = code.offsetOf(entry);
-  if (start < 0 || start % kInstructionBytes != 0) return BrainRunStatus::BadEntry;
+  if (start < 0 || !code.isBrainStart(static_cast<uint32_t>(start))) return BrainRunStatus::BadEntry;
   ElementRecord* record = elementRecord(*context.memory, elementHandle);
   if (record == nullptr) return BrainRunStatus::BadElement;
 
@@ -320,95 +389,178 @@ BrainRunStatus InterpBackend::run(const CodeArea& code, uint32_t entry, int32_t 
     budget = left;
     return s;
   };
+  auto variable = [&](int32_t offset) { return readWord(rec + offset); };
 
-  auto operand = [&](Op op, const Instruction& in, Op base0) -> int32_t {
-    switch (static_cast<uint8_t>(op) - static_cast<uint8_t>(base0)) {
-      case 0:
-        return in.value;
-      case 1:
-        return sem::loadedValue(OperandKind::Variable, readWord(rec + in.value), in.b != 0, 0);
-      case 2:
-        return sem::loadedValue(OperandKind::Temporary, temps[in.value], in.b != 0, 0);
-      default:
-        return sem::loadedValue(OperandKind::ElementReference, in.value, false, elementHandle);
-    }
+  // A call's result, stored into its temporary when the instruction says so.
+  auto result = [&](const Instruction& in, int32_t value) {
+    acc = value;
+    if (in.b != 0) temps[in.b - 1] = value;
+    args = {};
   };
 
-  for (;;) {
-    if (pc >= end || end - pc < kInstructionBytes) return stop(BrainRunStatus::BadEntry);
-    Instruction in;
-    std::memcpy(&in, base + pc, kInstructionBytes);
-    const uint32_t here = pc;
-    pc += kInstructionBytes;
-    switch (in.op) {
-      case Op::Return:
-        if (depth == 0) return stop(BrainRunStatus::Returned);
-        pc = returns[static_cast<size_t>(--depth)];
-        break;
-      case Op::AccConstant:
-      case Op::AccVariable:
-      case Op::AccTemporary:
-      case Op::AccElement:
-        acc = operand(in.op, in, Op::AccConstant);
-        break;
-      case Op::Negate:
-        acc = sem::negate(acc);
-        break;
-      case Op::ArgConstant:
-      case Op::ArgVariable:
-      case Op::ArgTemporary:
-      case Op::ArgElement:
-        args[in.a] = operand(in.op, in, Op::ArgConstant);
-        break;
-      case Op::BinConstant:
-        acc = sem::binaryResult(static_cast<BinaryOperator>(in.a), acc, in.value, false);
-        break;
-      case Op::BinVariable:
-        acc = sem::binaryResult(static_cast<BinaryOperator>(in.a), acc, readWord(rec + in.value), in.b != 0);
-        break;
-      case Op::BinTemporary:
-        acc = sem::binaryResult(static_cast<BinaryOperator>(in.a), acc, temps[in.value], in.b != 0);
-        break;
-      case Op::StoreTemporary:
-        temps[in.value] = acc;
-        break;
-      case Op::AssignVariable:
-        std::memcpy(rec + in.value, &acc, 4);
-        break;
-      case Op::Call: {
-        Handler h = context.handlers != nullptr ? handlerFor(*context.handlers, in.value) : nullptr;
-        if (h != nullptr) {
-          budget = left;
-          acc = h(context.engine, args[0], args[1], args[2], args[3], args[4]);
-          left = budget;
-        } else {
-          acc = context.errors != nullptr ? raiseNotAvailable(*context.errors, in.value) : 0;
-        }
-        args = {};
-        break;
-      }
-      case Op::JumpIfZero:
-        if (acc == 0) pc = static_cast<uint32_t>(in.value);
-        break;
-      case Op::Jump:
-        if (static_cast<uint32_t>(in.value) <= here) {
-          if (left == 0) return stop(BrainRunStatus::Runaway);
-          --left;
-        }
-        pc = static_cast<uint32_t>(in.value);
-        break;
-      case Op::Gosub:
-        if (left == 0) return stop(BrainRunStatus::Runaway);
-        --left;
-        if (depth == kMaxGosubDepth) return stop(BrainRunStatus::TooDeep);
-        returns[static_cast<size_t>(depth++)] = pc;
-        pc = static_cast<uint32_t>(in.value);
-        break;
-      default:
-        return stop(BrainRunStatus::BadEntry);
-    }
+  Instruction in;
+  // Direct threading: every instruction's code ends with its own jump to the next one's.
+#define QUARN_INTERP_TARGET(name) &&op_##name,
+#define QUARN_INTERP_BIN_TARGET(form, oper) &&op_##form##_##oper,
+  // clang-format off
+  static void* const kTargets[] = {
+      QUARN_INTERP_TARGET(Return) QUARN_INTERP_TARGET(AccConstant) QUARN_INTERP_TARGET(AccVariable)
+      QUARN_INTERP_TARGET(AccTemporary) QUARN_INTERP_TARGET(AccElement) QUARN_INTERP_TARGET(Negate)
+      QUARN_INTERP_TARGET(ArgConstant) QUARN_INTERP_TARGET(ArgVariable) QUARN_INTERP_TARGET(ArgTemporary)
+      QUARN_INTERP_TARGET(ArgElement)
+      QUARN_INTERP_BIN_FORMS_AND_OPERATORS(QUARN_INTERP_BIN_TARGET)
+      QUARN_INTERP_TARGET(StoreTemporary) QUARN_INTERP_TARGET(AssignVariable) QUARN_INTERP_TARGET(Call)
+      QUARN_INTERP_TARGET(Pure) QUARN_INTERP_TARGET(JumpIfZero) QUARN_INTERP_TARGET(Jump)
+      QUARN_INTERP_TARGET(Gosub)
+  };
+  // clang-format on
+#undef QUARN_INTERP_TARGET
+#undef QUARN_INTERP_BIN_TARGET
+  static_assert(std::size(kTargets) == static_cast<size_t>(Op::Count));
+#define QUARN_INTERP_NEXT()                                             \
+  do {                                                                  \
+    std::memcpy(&in, base + pc, kInstructionBytes);                     \
+    pc += kInstructionBytes;                                            \
+    if (static_cast<uint8_t>(in.op) >= static_cast<uint8_t>(Op::Count)) \
+      return stop(BrainRunStatus::BadEntry);                            \
+    goto* kTargets[static_cast<uint8_t>(in.op)];                        \
+  } while (false)
+  // A jump lands only where the compiler put an instruction of this brain; the test keeps a
+  // damaged target from reading past the code.
+#define QUARN_INTERP_JUMP(target)                                                         \
+  do {                                                                                    \
+    pc = static_cast<uint32_t>(target);                                                   \
+    if (pc >= end || end - pc < kInstructionBytes) return stop(BrainRunStatus::BadEntry); \
+  } while (false)
+
+  QUARN_INTERP_NEXT();
+
+op_Return:
+  if (depth == 0) return stop(BrainRunStatus::Returned);
+  pc = returns[static_cast<size_t>(--depth)];
+  QUARN_INTERP_NEXT();
+op_AccConstant:
+  acc = in.value;
+  QUARN_INTERP_NEXT();
+op_AccVariable:
+  acc = negatedIf(variable(in.value), in.a != 0);
+  QUARN_INTERP_NEXT();
+op_AccTemporary:
+  acc = negatedIf(temps[in.value], in.a != 0);
+  QUARN_INTERP_NEXT();
+op_AccElement:
+  acc = sem::loadedValue(OperandKind::ElementReference, in.value, false, elementHandle);
+  QUARN_INTERP_NEXT();
+op_Negate:
+  acc = sem::negate(acc);
+  QUARN_INTERP_NEXT();
+op_ArgConstant:
+  args[in.a] = in.value;
+  QUARN_INTERP_NEXT();
+op_ArgVariable:
+  args[in.a] = negatedIf(variable(in.value), in.b != 0);
+  QUARN_INTERP_NEXT();
+op_ArgTemporary:
+  args[in.a] = negatedIf(temps[in.value], in.b != 0);
+  QUARN_INTERP_NEXT();
+op_ArgElement:
+  args[in.a] = sem::loadedValue(OperandKind::ElementReference, in.value, false, elementHandle);
+  QUARN_INTERP_NEXT();
+  // Each form and operator has its own code: the operator is a constant there.
+#define QUARN_INTERP_BIN_CODE(form, oper)                                                                \
+  op_##form##_##oper : acc = sem::binaryResult(BinaryOperator::oper,                                     \
+                                               negatedIf(QUARN_LEFT_##form, (in.a & kLeftNegated) != 0), \
+                                               QUARN_RIGHT_##form, (in.a & kRightNegated) != 0);         \
+  QUARN_INTERP_NEXT();
+#define QUARN_LEFT_AccConst acc
+#define QUARN_LEFT_AccVar acc
+#define QUARN_LEFT_AccTemp acc
+#define QUARN_LEFT_VarConst variable(in.b)
+#define QUARN_LEFT_VarVar variable(in.b)
+#define QUARN_LEFT_VarTemp variable(in.b)
+#define QUARN_LEFT_TempConst temps[in.b]
+#define QUARN_LEFT_TempVar temps[in.b]
+#define QUARN_LEFT_TempTemp temps[in.b]
+#define QUARN_LEFT_ConstVar in.value
+#define QUARN_LEFT_ConstTemp in.value
+#define QUARN_RIGHT_AccConst in.value
+#define QUARN_RIGHT_AccVar variable(in.value)
+#define QUARN_RIGHT_AccTemp temps[in.value]
+#define QUARN_RIGHT_VarConst in.value
+#define QUARN_RIGHT_VarVar variable(in.value)
+#define QUARN_RIGHT_VarTemp temps[in.value]
+#define QUARN_RIGHT_TempConst in.value
+#define QUARN_RIGHT_TempVar variable(in.value)
+#define QUARN_RIGHT_TempTemp temps[in.value]
+#define QUARN_RIGHT_ConstVar variable(in.b)
+#define QUARN_RIGHT_ConstTemp temps[in.b]
+  QUARN_INTERP_BIN_FORMS_AND_OPERATORS(QUARN_INTERP_BIN_CODE)
+#undef QUARN_INTERP_BIN_CODE
+#undef QUARN_LEFT_AccConst
+#undef QUARN_LEFT_AccVar
+#undef QUARN_LEFT_AccTemp
+#undef QUARN_LEFT_VarConst
+#undef QUARN_LEFT_VarVar
+#undef QUARN_LEFT_VarTemp
+#undef QUARN_LEFT_TempConst
+#undef QUARN_LEFT_TempVar
+#undef QUARN_LEFT_TempTemp
+#undef QUARN_LEFT_ConstVar
+#undef QUARN_LEFT_ConstTemp
+#undef QUARN_RIGHT_AccConst
+#undef QUARN_RIGHT_AccVar
+#undef QUARN_RIGHT_AccTemp
+#undef QUARN_RIGHT_VarConst
+#undef QUARN_RIGHT_VarVar
+#undef QUARN_RIGHT_VarTemp
+#undef QUARN_RIGHT_TempConst
+#undef QUARN_RIGHT_TempVar
+#undef QUARN_RIGHT_TempTemp
+#undef QUARN_RIGHT_ConstVar
+#undef QUARN_RIGHT_ConstTemp
+op_StoreTemporary:
+  temps[in.value] = acc;
+  QUARN_INTERP_NEXT();
+op_AssignVariable:
+  std::memcpy(rec + in.value, &acc, 4);
+  QUARN_INTERP_NEXT();
+op_Call : {
+  Handler h = context.handlers != nullptr ? handlerFor(*context.handlers, in.value) : nullptr;
+  int32_t value = 0;
+  if (h != nullptr) {
+    budget = left;
+    value = h(context.engine, args[0], args[1], args[2], args[3], args[4]);
+    left = budget;
+  } else if (context.errors != nullptr) {
+    value = raiseNotAvailable(*context.errors, in.value);
   }
+  result(in, value);
+  QUARN_INTERP_NEXT();
 }
+op_Pure:
+  result(in, pureResult(static_cast<PureInstruction>(in.a), args));
+  QUARN_INTERP_NEXT();
+op_JumpIfZero:
+  if (acc == 0) QUARN_INTERP_JUMP(in.value);
+  QUARN_INTERP_NEXT();
+op_Jump:
+  if (static_cast<uint32_t>(in.value) < pc) {
+    if (left == 0) return stop(BrainRunStatus::Runaway);
+    --left;
+  }
+  QUARN_INTERP_JUMP(in.value);
+  QUARN_INTERP_NEXT();
+op_Gosub:
+  if (left == 0) return stop(BrainRunStatus::Runaway);
+  --left;
+  if (depth == kMaxGosubDepth) return stop(BrainRunStatus::TooDeep);
+  returns[static_cast<size_t>(depth++)] = pc;
+  QUARN_INTERP_JUMP(in.value);
+  QUARN_INTERP_NEXT();
+#undef QUARN_INTERP_NEXT
+#undef QUARN_INTERP_JUMP
+}
+#pragma GCC diagnostic pop
 
 }  // namespace
 

@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "core/engine_string.h"
+#include "brain/backends/checked_emitter.h"
+#include "brain/backends/pure_instructions.h"
 #include "brain/backends/x64_brain_generator.h"
 #include "brain/backends/x64_internal.h"
+#include "core/engine_string.h"
 #include "world/element_handle.h"
 
 namespace quarn {
@@ -17,37 +19,11 @@ namespace {
 
 using x64::BrainGenerator;
 
-constexpr int32_t kLastVariableOffset = kRecordBytes - 4;
-constexpr int32_t kTemporarySlots = static_cast<int32_t>(arenaCapacity(Arena::CompilerTemporaries) / 4);
 constexpr uint8_t kReturnByte = 0xC3;  // ret: an empty brain
 static_assert(arenaCapacity(Arena::ElementTable) == kElementCount * kRecordBytes);
 
 // Handlers for a context without a table: every instruction is not available.
 constexpr HandlerTable kNoHandlers{};
-
-// Which offsets of the code area start a brain, so that a run never enters the middle of an
-// instruction whatever number an element's `brain_entry` holds.
-class EntrySet {
- public:
-  EntrySet() : bits_((kCodeAreaBytes + 63) / 64, 0) {}
-
-  bool contains(uint32_t offset) const {
-    return offset < kCodeAreaBytes && (bits_[offset / 64] >> (offset % 64) & 1u) != 0;
-  }
-  void add(uint32_t offset) {
-    bits_[offset / 64] |= uint64_t{1} << (offset % 64);
-    if (offset >= end_) end_ = offset + 1;
-  }
-  // Forgets the entries at `offset` and after: that code is being written anew.
-  void forgetFrom(uint32_t offset) {
-    for (uint32_t o = offset; o < end_; ++o) bits_[o / 64] &= ~(uint64_t{1} << (o % 64));
-    if (offset < end_) end_ = offset;
-  }
-
- private:
-  std::vector<uint64_t> bits_;
-  uint32_t end_ = 0;
-};
 
 class X64Backend final : public BrainBackend, private Emitter {
  public:
@@ -61,15 +37,14 @@ class X64Backend final : public BrainBackend, private Emitter {
   Emitter& beginBrain(CodeArea& code) override {
     code_ = &code;
     start_ = code.position();
-    entries_.forgetFrom(start_);
     failure_.clear();
     finished_ = false;
-    defined_.fill(false);
-    used_.fill(false);
     loadedArguments_ = 0;
+    pending_.clear();
     generator_.reset();
     generator_.emplace(buffer_.data(), code.room());
-    return *this;
+    checked_.begin(*this);
+    return checked_;
   }
 
   uint32_t closeBrain(bool keep) override {
@@ -85,7 +60,7 @@ class X64Backend final : public BrainBackend, private Emitter {
       entry = code_->position() - 1;
     }
     generator_.reset();
-    entries_.add(entry);
+    code_->markBrainStart(entry);
     return CodeArea::entryAddress(entry);
   }
 
@@ -93,8 +68,9 @@ class X64Backend final : public BrainBackend, private Emitter {
 
   BrainRunStatus run(const CodeArea& code, uint32_t entry, int32_t elementHandle,
                      const BrainRunContext& context, uint32_t& budget) override {
+    if (context.handlers != compiledFor()) return BrainRunStatus::OtherHandlers;
     const int64_t offset = code.offsetOf(entry);
-    if (&code != code_ || offset < 0 || !entries_.contains(static_cast<uint32_t>(offset)))
+    if (&code != code_ || offset < 0 || !code.isBrainStart(static_cast<uint32_t>(offset)))
       return BrainRunStatus::BadEntry;
     const EngineMemory& memory = *context.memory;
     // The handle must start a record of the element table (elementRecord's test, made here
@@ -117,8 +93,8 @@ class X64Backend final : public BrainBackend, private Emitter {
   }
 
  private:
-  // Emitter: every operation is checked here, then generated. A full buffer (the code area's
-  // room) ends the brain with the same message the portable back end gives.
+  // Emitter: operations arrive checked (CheckedEmitter) and are generated here. A full buffer
+  // (the code area's room) ends the brain with the same message the portable back end gives.
   template <typename F>
   void generate(F&& f) {
     if (!failure_.empty() || !generator_) return;
@@ -134,102 +110,93 @@ class X64Backend final : public BrainBackend, private Emitter {
     }
   }
 
-  void loadArgument(int parameter, const Operand& value) override {
-    if (parameter < 0 || parameter >= kMaxInstructionParameters) {
-      fail("Instruction argument out of range!");
-      return;
-    }
-    if (!operandValid(value, true)) return;
-    loadedArguments_ |= 1u << parameter;
-    generate([&](BrainGenerator& g) { g.loadArgument(parameter, value); });
+  // Argument loads wait for their call (PendingArguments): a pure instruction whose
+  // arguments all wait is computed in place. Every other operation first loads them.
+  void loadArgument(int parameter, const Operand& value) override { pending_.add(parameter, value); }
+  void loadArguments() {
+    if (pending_.empty()) return;
+    const uint32_t mask = pending_.mask();
+    const PendingArguments pending = pending_;
+    pending_.clear();
+    loadedArguments_ |= mask;
+    generate([&](BrainGenerator& g) {
+      for (int p = 0; p < kMaxInstructionParameters; ++p) {
+        if ((mask & (1u << p)) != 0) g.loadArgument(p, pending[p]);
+      }
+    });
   }
   void callInstruction(int instructionIndex, int argumentCount) override {
-    if (instructionIndex < 0 || instructionIndex >= kInstructionCount || argumentCount < 0 ||
-        argumentCount > kMaxInstructionParameters) {
-      fail("Unknown instruction!");
+    const PureInstruction pure = pureInstruction(compiledFor(), instructionIndex);
+    if (pure != PureInstruction::None && loadedArguments_ == 0 && pending_.exactly(argumentCount)) {
+      const PendingArguments arguments = pending_;
+      pending_.clear();
+      generate([&](BrainGenerator& g) { g.pureInstruction(pure, arguments); });
       return;
     }
+    loadArguments();
     const uint32_t loaded = loadedArguments_;
     loadedArguments_ = 0;
-    generate([&](BrainGenerator& g) { g.callInstruction(instructionIndex, loaded); });
+    const bool available =
+        compiledFor() != nullptr && handlerFor(*compiledFor(), instructionIndex) != nullptr;
+    generate([&](BrainGenerator& g) { g.callInstruction(instructionIndex, loaded, available); });
   }
   void loadAccumulator(const Operand& value) override {
-    if (!operandValid(value, true)) return;
+    loadArguments();
     generate([&](BrainGenerator& g) { g.loadAccumulator(value); });
   }
   void negateAccumulator() override {
+    loadArguments();
     generate([&](BrainGenerator& g) { g.negateAccumulator(); });
   }
   void binaryOperation(BinaryOperator op, const Operand& left, const Operand& right) override {
-    if (static_cast<int>(op) >= kBinaryOperatorCount) {
-      fail("Unknown operator!");
-      return;
-    }
-    if (!operandValid(left, true) || !operandValid(right, false)) return;
+    loadArguments();
     const bool keepArgument2 = (loadedArguments_ & 2u) != 0;
     generate([&](BrainGenerator& g) { g.binaryOperation(op, left, right, keepArgument2); });
   }
   void storeTemporary(int slot) override {
-    if (!temporaryValid(slot)) return;
+    loadArguments();
     generate([&](BrainGenerator& g) { g.storeTemporary(slot); });
   }
   void assignVariable(int32_t offset) override {
-    if (!variableOffsetValid(offset)) return;
+    loadArguments();
     generate([&](BrainGenerator& g) { g.assignVariable(offset); });
   }
 
   void beginIf() override {
-    if (generator_ && generator_->openIfs() >= kMaxOpenIfBlocks) {
-      fail("Too many nested if blocks!");
-      return;
-    }
+    loadArguments();
     generate([&](BrainGenerator& g) { g.beginIf(); });
   }
   void beginElse() override {
-    if (!ifOpen()) return;
+    loadArguments();
     generate([&](BrainGenerator& g) { g.beginElse(); });
   }
   void endIf() override {
-    if (!ifOpen()) return;
+    loadArguments();
     generate([&](BrainGenerator& g) { g.endIf(); });
   }
 
   void defineLabel(int label) override {
-    if (!labelValid(label)) return;
-    if (defined_[static_cast<size_t>(label)]) {
-      fail("Label already defined");
-      return;
-    }
-    defined_[static_cast<size_t>(label)] = true;
+    loadArguments();
     generate([&](BrainGenerator& g) { g.defineLabel(label); });
   }
   void gotoLabel(int label) override {
-    if (!labelValid(label)) return;
-    used_[static_cast<size_t>(label)] = true;
-    const bool backward = defined_[static_cast<size_t>(label)];
+    loadArguments();
+    // The checker marks a label defined before passing its definition on, so a label it
+    // knows is already bound here: the jump goes backward.
+    const bool backward = checked_.labelDefined(label);
     generate([&](BrainGenerator& g) { g.gotoLabel(label, backward); });
   }
   void gosubLabel(int label) override {
-    if (!labelValid(label)) return;
-    used_[static_cast<size_t>(label)] = true;
+    loadArguments();
     generate([&](BrainGenerator& g) { g.gosubLabel(label); });
   }
   void returnFromBrain() override {
+    loadArguments();
     generate([&](BrainGenerator& g) { g.returnFromBrain(); });
   }
 
   void finishBrain() override {
-    if (!failure_.empty() || !generator_) return;
-    if (generator_->openIfs() != 0) {
-      fail(std::string(kNestingMessage));
-      return;
-    }
-    for (int l = 0; l < kMaxLabels; ++l) {
-      if (used_[static_cast<size_t>(l)] && !defined_[static_cast<size_t>(l)]) {
-        fail("A goto or gosub names a label that is not defined!");
-        return;
-      }
-    }
+    loadArguments();
     generate([&](BrainGenerator& g) { g.finish(); });
     if (failure_.empty()) finished_ = true;
   }
@@ -240,55 +207,16 @@ class X64Backend final : public BrainBackend, private Emitter {
     if (failure_.empty()) failure_ = std::move(text);
   }
 
-  bool ifOpen() {
-    if (generator_ && generator_->openIfs() > 0) return true;
-    fail(std::string(kNestingMessage));
-    return false;
-  }
-  bool variableOffsetValid(int32_t offset) {
-    if (offset >= 0 && offset <= kLastVariableOffset) return true;
-    fail("Variable outside the element record!");
-    return false;
-  }
-  bool temporaryValid(int slot) {
-    if (slot >= 0 && slot < kTemporarySlots) return true;
-    fail("Expression too complex: out of temporary values!");
-    return false;
-  }
-  bool labelValid(int label) {
-    if (label >= 0 && label < kMaxLabels) return true;
-    fail("Too many labels: at most " + std::to_string(kMaxLabels) + " in one brain!");
-    return false;
-  }
-  bool operandValid(const Operand& v, bool elementAllowed) {
-    switch (v.kind) {
-      case OperandKind::Variable:
-        return variableOffsetValid(v.value);
-      case OperandKind::Temporary:
-        return temporaryValid(v.value);
-      case OperandKind::ElementReference:
-        if (elementAllowed) return true;
-        fail("Variable 'element' must be left operand");
-        return false;
-      case OperandKind::Constant:
-      case OperandKind::String:
-        return true;
-    }
-    fail("Unknown operand!");
-    return false;
-  }
-
   x64::NativeEntry entry_;
   std::vector<uint8_t> buffer_;  // one brain's code before it goes into the code area
   std::optional<BrainGenerator> generator_;
   CodeArea* code_ = nullptr;
   uint32_t start_ = 0;
-  EntrySet entries_;
   std::string failure_;
   bool finished_ = false;
-  std::array<bool, kMaxLabels> defined_{};
-  std::array<bool, kMaxLabels> used_{};
   uint32_t loadedArguments_ = 0;  // bit p: parameter p was loaded since the last call
+  PendingArguments pending_;
+  CheckedEmitter checked_;
 };
 
 }  // namespace

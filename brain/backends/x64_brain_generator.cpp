@@ -59,17 +59,18 @@ void BrainGenerator::load(const Xbyak::Reg32& r, const Operand& value) {
     case OperandKind::String:
       if (value.value == 0) {
         xor_(r, r);
+        flags_ = Flags::Unknown;
       } else {
         mov(r, value.value);
       }
       return;
     case OperandKind::Variable:
-      mov(r, variable(value.value));
-      if (value.negated) neg(r);
-      return;
     case OperandKind::Temporary:
-      mov(r, temporary(value.value));
-      if (value.negated) neg(r);
+      mov(r, value.kind == OperandKind::Variable ? variable(value.value) : temporary(value.value));
+      if (value.negated) {
+        neg(r);
+        flags_ = Flags::Unknown;
+      }
       return;
     case OperandKind::ElementReference:
       // 32 bits of handle + distance: wraps like every brain sum.
@@ -94,28 +95,114 @@ void BrainGenerator::loadAccumulator(const Operand& value) {
 }
 
 void BrainGenerator::loadArgument(int parameter, const Operand& value) {
-  load(*arguments_[static_cast<size_t>(parameter)], value);
+  const Xbyak::Reg32& r = *arguments_[static_cast<size_t>(parameter)];
+  if (accumulatorHolds(value)) {
+    mov(r, acc_);
+    return;
+  }
+  load(r, value);
 }
 
-void BrainGenerator::callInstruction(int index, uint32_t loadedMask) {
+void BrainGenerator::callInstruction(int index, uint32_t loadedMask, bool available) {
+  forgetAccumulator();
+  if (!available) {
+    usesNotAvailable_ = true;
+    mov(esi, index);
+    call(notAvailable_);
+    return;
+  }
   for (int p = 0; p < kMaxInstructionParameters; ++p) {
     if ((loadedMask & (1u << p)) == 0)
       xor_(*arguments_[static_cast<size_t>(p)], *arguments_[static_cast<size_t>(p)]);
   }
-  ColdCall cold{&newLabel(), &newLabel(), index};
-  const HandlerId id = instructionHandler(index);
-  if (id >= kInstructionCount) {
-    jmp(*cold.entry, T_NEAR);
-  } else {
-    mov(rdi, engine_);
-    mov(rax, ptr[handlers_ + 8 * static_cast<int>(id)]);
-    test(rax, rax);
-    jz(*cold.entry, T_NEAR);
-    call(rax);
+  mov(rdi, engine_);
+  call(ptr[handlers_ + 8 * static_cast<int>(instructionHandler(index))]);
+}
+
+void BrainGenerator::pureInstruction(PureInstruction instruction, const PendingArguments& arguments) {
+  BinaryOperator op{};
+  if (pureAsOperator(instruction, op) && arguments[1].kind != OperandKind::ElementReference) {
+    binaryOperation(op, arguments[0], arguments[1], false);
+    return;
   }
-  L(*cold.back);
+  // eax = argument 1; ecx, edx = arguments 2 and 3.
+  const Operand& first = arguments[0];
+  if (instruction == PureInstruction::Sum || instruction == PureInstruction::Subtract ||
+      instruction == PureInstruction::Multiply || instruction == PureInstruction::Divide ||
+      instruction == PureInstruction::Factor512 || instruction == PureInstruction::Between ||
+      instruction == PureInstruction::Limit) {
+    load(ecx, arguments[1]);
+  }
+  if (instruction == PureInstruction::Between || instruction == PureInstruction::Limit)
+    load(edx, arguments[2]);
+  loadAccumulator(first);
   forgetAccumulator();
-  coldCalls_.push_back(cold);
+  switch (instruction) {
+    case PureInstruction::Sum:
+      add(acc_, ecx);
+      return;
+    case PureInstruction::Subtract:
+      sub(acc_, ecx);
+      return;
+    case PureInstruction::Multiply:
+      imul(acc_, ecx);
+      return;
+    case PureInstruction::Divide: {
+      // The handler's answers: 2147483647 for a divisor of 0 and for -2147483648 / -1.
+      Xbyak::Label most, ordinary, done;
+      test(ecx, ecx);
+      jz(most);
+      cmp(ecx, -1);
+      jne(ordinary);
+      cmp(acc_, 0x80000000u);
+      je(most);
+      L(ordinary);
+      cdq();
+      idiv(ecx);
+      jmp(done);
+      L(most);
+      mov(acc_, 0x7FFFFFFF);
+      L(done);
+      return;
+    }
+    case PureInstruction::Factor512: {
+      // (a * b) >> 9, with -1 turned into 0.
+      Xbyak::Label done;
+      imul(acc_, ecx);
+      sar(acc_, 9);
+      cmp(acc_, -1);
+      jne(done);
+      xor_(acc_, acc_);
+      L(done);
+      return;
+    }
+    case PureInstruction::Abs:
+      // -a where a is negative; -2147483648 stays as it is (its negation is negative too).
+      mov(ecx, acc_);
+      neg(ecx);
+      cmovns(acc_, ecx);
+      return;
+    case PureInstruction::Between:
+      // -1 when lo <= v <= hi.
+      cmp(acc_, ecx);
+      setge(cl);
+      cmp(acc_, edx);
+      setle(dl);
+      and_(cl, dl);
+      movzx(acc_, cl);
+      neg(acc_);
+      return;
+    case PureInstruction::Limit:
+      // lo below lo, hi at or above hi, else v; below lo wins when the limits are reversed.
+      mov(esi, acc_);
+      cmp(esi, edx);
+      cmovge(acc_, edx);
+      cmp(esi, ecx);
+      cmovl(acc_, ecx);
+      return;
+    case PureInstruction::None:
+      return;
+  }
 }
 
 void BrainGenerator::divide(const Xbyak::Reg32& divisor, bool keepArgument2) {
@@ -168,7 +255,7 @@ void BrainGenerator::divideByConstant(int32_t divisor) {
   add(acc_, scratch2_);
 }
 
-void BrainGenerator::compare(BinaryOperator op, bool mirrored) {
+void BrainGenerator::compare(BinaryOperator op, bool mirrored, bool widen) {
   switch (op) {
     case BinaryOperator::Equal:
       sete(al);
@@ -191,14 +278,67 @@ void BrainGenerator::compare(BinaryOperator op, bool mirrored) {
     default:
       break;
   }
-  movzx(acc_, al);
+  if (widen) movzx(acc_, al);
+  flags_ = Flags::Compared;
+  flagsOperator_ = op;
+  flagsMirrored_ = mirrored;
 }
 
-void BrainGenerator::binaryOperation(BinaryOperator op, const Operand& left, const Operand& right,
-                                     bool keepArgument2) {
+void BrainGenerator::jumpUnlessCompared(Xbyak::Label& target) {
+  const bool m = flagsMirrored_;
+  switch (flagsOperator_) {
+    case BinaryOperator::Equal:
+      jne(target, T_NEAR);
+      return;
+    case BinaryOperator::NotEqual:
+      je(target, T_NEAR);
+      return;
+    case BinaryOperator::Less:
+      m ? jle(target, T_NEAR) : jge(target, T_NEAR);
+      return;
+    case BinaryOperator::Greater:
+      m ? jge(target, T_NEAR) : jle(target, T_NEAR);
+      return;
+    case BinaryOperator::LessOrEqual:
+      m ? jl(target, T_NEAR) : jg(target, T_NEAR);
+      return;
+    case BinaryOperator::GreaterOrEqual:
+      m ? jg(target, T_NEAR) : jl(target, T_NEAR);
+      return;
+    default:
+      test(acc_, acc_);
+      jz(target, T_NEAR);
+      return;
+  }
+}
+
+void BrainGenerator::binaryOperation(BinaryOperator op, const Operand& leftOperand,
+                                     const Operand& rightOperand, bool keepArgument2) {
+  // When eax holds the right operand of an operation whose sides may be swapped, the left one
+  // is read where it lies instead of reloading eax.
+  const bool commutative = op == BinaryOperator::Add || op == BinaryOperator::Multiply ||
+                           op == BinaryOperator::Or || op == BinaryOperator::And ||
+                           op == BinaryOperator::Xor || op == BinaryOperator::Equal ||
+                           op == BinaryOperator::NotEqual;
+  const bool swap = commutative && accumulatorHolds(rightOperand) && !accumulatorHolds(leftOperand) &&
+                    !leftOperand.negated &&
+                    (leftOperand.kind == OperandKind::Variable || leftOperand.kind == OperandKind::Temporary);
+  const Operand& left = swap ? rightOperand : leftOperand;
+  const Operand& right = swap ? leftOperand : rightOperand;
+  const bool comparison = op >= BinaryOperator::Equal && op <= BinaryOperator::GreaterOrEqual;
+  const bool constantRight = right.kind == OperandKind::Constant || right.kind == OperandKind::String;
+  if (comparison && constantRight && !left.negated && !accumulatorHolds(left) &&
+      (left.kind == OperandKind::Variable || left.kind == OperandKind::Temporary)) {
+    // The left operand compared where it lies, into a zeroed eax (xor before cmp: it changes
+    // the flags).
+    forgetAccumulator();
+    xor_(acc_, acc_);
+    cmp(left.kind == OperandKind::Variable ? variable(left.value) : temporary(left.value), right.value);
+    compare(op, false, false);
+    return;
+  }
   loadAccumulator(left);
   forgetAccumulator();
-  const bool comparison = op >= BinaryOperator::Equal && op <= BinaryOperator::GreaterOrEqual;
 
   if (right.kind == OperandKind::Constant || right.kind == OperandKind::String) {
     const int32_t n = right.value;
@@ -211,18 +351,23 @@ void BrainGenerator::binaryOperation(BinaryOperator op, const Operand& left, con
         return;
       case BinaryOperator::Subtract:
         sub(acc_, n);
+        flags_ = Flags::Zero;
         return;
       case BinaryOperator::Add:
         add(acc_, n);
+        flags_ = Flags::Zero;
         return;
       case BinaryOperator::Or:
         or_(acc_, n);
+        flags_ = Flags::Zero;
         return;
       case BinaryOperator::And:
         and_(acc_, n);
+        flags_ = Flags::Zero;
         return;
       case BinaryOperator::Xor:
         xor_(acc_, n);
+        flags_ = Flags::Zero;
         return;
       default:
         break;
@@ -251,9 +396,11 @@ void BrainGenerator::binaryOperation(BinaryOperator op, const Operand& left, con
       return;
     case BinaryOperator::Subtract:
       negated ? add(acc_, r) : sub(acc_, r);
+      flags_ = Flags::Zero;
       return;
     case BinaryOperator::Add:
       negated ? sub(acc_, r) : add(acc_, r);
+      flags_ = Flags::Zero;
       return;
     case BinaryOperator::Or:
     case BinaryOperator::And:
@@ -269,6 +416,7 @@ void BrainGenerator::binaryOperation(BinaryOperator op, const Operand& left, con
         if (op == BinaryOperator::And) and_(acc_, r);
         if (op == BinaryOperator::Xor) xor_(acc_, r);
       }
+      flags_ = Flags::Zero;
       return;
     default:
       break;
@@ -282,8 +430,14 @@ void BrainGenerator::binaryOperation(BinaryOperator op, const Operand& left, con
 
 void BrainGenerator::beginIf() {
   Xbyak::Label& skip = newLabel();
-  test(acc_, acc_);
-  jz(skip, T_NEAR);
+  if (flags_ == Flags::Compared) {
+    jumpUnlessCompared(skip);
+  } else if (flags_ == Flags::Zero) {
+    jz(skip, T_NEAR);
+  } else {
+    test(acc_, acc_);
+    jz(skip, T_NEAR);
+  }
   openIfs_.push_back(&skip);
 }
 
@@ -334,13 +488,8 @@ void BrainGenerator::gosubLabel(int label) {
 
 void BrainGenerator::finish() {
   ret();
-  for (const ColdCall& cold : coldCalls_) {
-    L(*cold.entry);
-    mov(esi, cold.index);
-    call(notAvailable_);
-    jmp(*cold.back, T_NEAR);
-  }
-  if (!coldCalls_.empty()) {
+  if (usesNotAvailable_) {
+    // Entered by a call from brain code (rsp = 8 mod 16) with the instruction in esi.
     L(notAvailable_);
     sub(rsp, 8);
     mov(rdi, frameField(kFrameContext));

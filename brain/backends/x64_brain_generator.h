@@ -3,9 +3,9 @@
 //
 // The generator writes into a buffer; the back end copies a finished brain into the code area.
 // The code is position independent (jumps inside a brain are relative, handlers and helpers
-// are reached through registers), so it runs wherever it lands. Operands arrive checked: the
-// back end refuses what would leave a record, the temporary slots or a table before asking
-// for code. A full buffer throws Xbyak::Error (ERR_CODE_IS_TOO_BIG).
+// are reached through registers), so it runs wherever it lands. Operations arrive checked
+// (CheckedEmitter refuses what would leave a record, the temporary slots or a table). A full
+// buffer throws Xbyak::Error (ERR_CODE_IS_TOO_BIG).
 
 #include <xbyak/xbyak.h>
 
@@ -14,8 +14,9 @@
 #include <deque>
 #include <vector>
 
-#include "brain/compiler/brain_compiler.h"
 #include "brain/backends/emitter.h"
+#include "brain/backends/pure_instructions.h"
+#include "brain/compiler/brain_compiler.h"
 #include "brain/compiler/instruction_table.h"
 
 namespace quarn::x64 {
@@ -26,9 +27,13 @@ class BrainGenerator final : public Xbyak::CodeGenerator {
 
   // `parameter` 0..4 into its System V register.
   void loadArgument(int parameter, const Operand& value);
-  // Calls the handler of instruction `index`. Parameters not in `loadedMask` (bit p for
-  // parameter p) are passed as 0.
-  void callInstruction(int index, uint32_t loadedMask);
+  // Calls the handler of instruction `index` through the run's handler table. Parameters not
+  // in `loadedMask` (bit p for parameter p) are passed as 0. Without a handler (`available`
+  // false) the call raises the "not available" error instead.
+  void callInstruction(int index, uint32_t loadedMask, bool available);
+  // Computes a pure instruction in place from its arguments (none of them loaded yet); the
+  // argument registers serve as scratch.
+  void pureInstruction(PureInstruction instruction, const PendingArguments& arguments);
   void loadAccumulator(const Operand& value);
   void negateAccumulator() {
     neg(acc_);
@@ -60,12 +65,6 @@ class BrainGenerator final : public Xbyak::CodeGenerator {
   void finish();
 
  private:
-  struct ColdCall {
-    Xbyak::Label* entry;
-    Xbyak::Label* back;
-    int index;
-  };
-
   Xbyak::Label& newLabel() { return blockLabels_.emplace_back(); }
   Xbyak::Address variable(int32_t offset) { return dword[memoryBase_ + handle_ + offset]; }
   Xbyak::Address temporary(int slot) { return dword[temporaries_ + 4 * slot]; }
@@ -80,6 +79,7 @@ class BrainGenerator final : public Xbyak::CodeGenerator {
   void forgetAccumulator() {
     accVariable_ = -1;
     accTemporary_ = -1;
+    flags_ = Flags::Unknown;
   }
   // Binds a label that jumps may reach.
   void target(Xbyak::Label& label) {
@@ -89,7 +89,11 @@ class BrainGenerator final : public Xbyak::CodeGenerator {
   // eax = eax / divisor with the results brains define for 0 and -2147483648 / -1.
   void divide(const Xbyak::Reg32& divisor, bool keepArgument2);
   void divideByConstant(int32_t divisor);
-  void compare(BinaryOperator op, bool mirrored);
+  // al = 1 when the flags of a cmp say that `op` holds (`mirrored`: with its sides swapped).
+  // With `widen` eax becomes that 0 or 1; otherwise the caller zeroed eax before the cmp.
+  void compare(BinaryOperator op, bool mirrored, bool widen = true);
+  // Jumps to `target` when the comparison the flags hold is false.
+  void jumpUnlessCompared(Xbyak::Label& target);
   void spendBudget();
 
   // Register roles (see x64_internal.h).
@@ -105,14 +109,21 @@ class BrainGenerator final : public Xbyak::CodeGenerator {
   const std::array<const Xbyak::Reg32*, kMaxInstructionParameters> arguments_{&esi, &edx, &ecx, &r8d, &r9d};
 
   std::array<Xbyak::Label, kMaxLabels> labels_;
-  std::deque<Xbyak::Label> blockLabels_;  // if/else targets and cold paths; a deque keeps them in place
+  std::deque<Xbyak::Label> blockLabels_;  // if/else targets; a deque keeps them in place
   std::vector<Xbyak::Label*> openIfs_;
-  std::vector<ColdCall> coldCalls_;
   Xbyak::Label notAvailable_;
   Xbyak::Label runaway_;
   Xbyak::Label tooDeep_;
+  // What the flags say about eax, so that an if can test without a test instruction: the
+  // flags of the comparison whose 0 or 1 eax holds, or the zero flag of eax. Unknown after
+  // anything that changes eax or the flags otherwise, and where a jump may land.
+  enum class Flags : uint8_t { Unknown, Compared, Zero };
+  Flags flags_ = Flags::Unknown;
+  BinaryOperator flagsOperator_ = BinaryOperator::Equal;
+  bool flagsMirrored_ = false;
   int32_t accVariable_ = -1;  // the variable (byte offset) eax holds, or -1
   int accTemporary_ = -1;     // the temporary slot eax holds, or -1
+  bool usesNotAvailable_ = false;
   bool usesBudget_ = false;
   bool usesDepth_ = false;
 };

@@ -129,6 +129,14 @@ TEST_P(Backend, RefusesWhatWouldLeaveItsLimits) {
        [](Emitter& e) {
          for (int i = 0; i < 1024; ++i) e.beginIf();
        }},
+      {"label defined twice",
+       [](Emitter& e) {
+         e.defineLabel(3);
+         e.defineLabel(3);
+       }},
+      {"else without if", [](Emitter& e) { e.beginElse(); }},
+      {"endif without if", [](Emitter& e) { e.endIf(); }},
+      {"if left open", [](Emitter& e) { e.beginIf(); }},
   };
   for (const Case& c : cases) {
     code_.reset();

@@ -11,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
-#include "brain/compiler/brain_compiler.h"
 #include "brain/backends/brain_runtime.h"
-#include "brain/library/handler_table.h"
+#include "brain/compiler/brain_compiler.h"
 #include "brain/compiler/string_pool.h"
+#include "brain/library/handler_table.h"
 #include "world/element_handle.h"
 
 namespace quarn::test {
@@ -61,6 +61,7 @@ class BrainHarness {
     BrainCompileOptions options;
     options.baseDirectory = "/studio/";
     options.editorPass = editorPass;
+    state_->backend->compileFor(context_.handlers);
     bool ok = compiler.compileSource(source, state_->backend->beginBrain(code), options);
     record(index).brain_entry = state_->backend->closeBrain(ok);
     EXPECT_TRUE(state_->backend->sealCode(code));

@@ -18,12 +18,12 @@
 #include <string>
 #include <vector>
 
-#include "core/engine_memory.h"
-#include "brain/library/arithmetic_handlers.h"
-#include "brain/compiler/brain_compiler.h"
 #include "brain/backends/brain_runtime.h"
-#include "brain/library/handler_table.h"
+#include "brain/compiler/brain_compiler.h"
 #include "brain/compiler/string_pool.h"
+#include "brain/library/arithmetic_handlers.h"
+#include "brain/library/handler_table.h"
+#include "core/engine_memory.h"
 #include "world/element_handle.h"
 
 namespace quarn::differential {
@@ -264,12 +264,21 @@ struct LoggedCall {
   bool operator==(const LoggedCall&) const = default;
 };
 
+// How a world binds the arithmetic instructions that a back end may compute in place (sum,
+// subtract, multiply, divide, factor_512, abs, between, limit).
+enum class Arithmetic {
+  Called,    // stand-ins that call the engine's handlers: every back end calls them
+  Computed,  // the engine's own handlers: a back end computes them in place
+};
+
 // Brains compiled on one back end into a fresh engine memory, run tick after tick. The world's
 // handlers find it through the engine pointer of the run context: they never touch an Engine.
 class World {
  public:
-  explicit World(BrainBackendKind kind)
-      : memory_(std::make_unique<EngineMemory>()), pool_(wholePool(*memory_)), table_(handlersOfTheWorld()) {
+  explicit World(BrainBackendKind kind, Arithmetic arithmetic = Arithmetic::Called)
+      : memory_(std::make_unique<EngineMemory>()),
+        pool_(wholePool(*memory_)),
+        table_(handlersOfTheWorld(arithmetic)) {
     state_ = std::make_unique<BrainState>(makeBrainBackend(kind));
     context_.engine = reinterpret_cast<Engine*>(this);
     context_.memory = memory_.get();
@@ -287,6 +296,7 @@ class World {
     BrainCompiler compiler(*memory_, pool_);
     BrainCompileOptions options;
     options.baseDirectory = "/studio/";
+    state_->backend->compileFor(&table_);
     for (size_t i = 0; i < brains.size(); ++i) {
       bool ok = compiler.compileSource(brains[i], state_->backend->beginBrain(code), options);
       elementTable(*memory_)[i].brain_entry = state_->backend->closeBrain(ok);
@@ -341,6 +351,13 @@ class World {
     return result;
   }
 
+  // The arithmetic a back end may compute in place is not logged, so that worlds that call it
+  // and worlds that compute it keep the same log.
+  template <Handler H>
+  static int32_t calledArithmetic(Engine*, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5) {
+    return H(nullptr, a1, a2, a3, a4, a5);
+  }
+
   template <Handler H>
   static int32_t loggedArithmetic(Engine* e, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5) {
     return of(e).logged(a1, a2, a3, a4, a5, H(nullptr, a1, a2, a3, a4, a5));
@@ -388,19 +405,20 @@ class World {
     return w.logged(handle, a2, a3, a4, a5, status);
   }
 
-  static HandlerTable handlersOfTheWorld() {
+  static HandlerTable handlersOfTheWorld(Arithmetic arithmetic) {
     HandlerTable t{};
     auto bind = [&t](const char* name, Handler h) { t.byId[instructionHandler(findInstruction(name))] = h; };
-    bind("sum", &loggedArithmetic<handlers::sum>);
-    bind("subtract", &loggedArithmetic<handlers::subtract>);
-    bind("multiply", &loggedArithmetic<handlers::multiply>);
-    bind("divide", &loggedArithmetic<handlers::divide>);
-    bind("abs", &loggedArithmetic<handlers::absoluteValue>);
-    bind("limit", &loggedArithmetic<handlers::limit>);
-    bind("between", &loggedArithmetic<handlers::between>);
+    const bool computed = arithmetic == Arithmetic::Computed;
+    bind("sum", computed ? &handlers::sum : &calledArithmetic<handlers::sum>);
+    bind("subtract", computed ? &handlers::subtract : &calledArithmetic<handlers::subtract>);
+    bind("multiply", computed ? &handlers::multiply : &calledArithmetic<handlers::multiply>);
+    bind("divide", computed ? &handlers::divide : &calledArithmetic<handlers::divide>);
+    bind("abs", computed ? &handlers::absoluteValue : &calledArithmetic<handlers::absoluteValue>);
+    bind("limit", computed ? &handlers::limit : &calledArithmetic<handlers::limit>);
+    bind("between", computed ? &handlers::between : &calledArithmetic<handlers::between>);
+    bind("factor_512", computed ? &handlers::factor512 : &calledArithmetic<handlers::factor512>);
     bind("wrap", &loggedArithmetic<handlers::wrap>);
     bind("interpolate", &loggedArithmetic<handlers::interpolate>);
-    bind("factor_512", &loggedArithmetic<handlers::factor512>);
     // sin_512 is left unbound on purpose: a call of an instruction without a handler must be
     // reported the same way by every back end.
     bind("global", &globalGet);

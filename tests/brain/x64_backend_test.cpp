@@ -242,6 +242,9 @@ TEST_P(AnyBackend, OperationsBetweenArgumentsAndTheirCallKeepThem) {
       auto memory = std::make_unique<EngineMemory>();
       std::unique_ptr<BrainBackend> backend = makeBrainBackend(GetParam());
       CodeArea code;
+      Probe probe;
+      HandlerTable table = tableWith({{"interpolate", &argumentsProbe}});
+      backend->compileFor(&table);
       Emitter& e = backend->beginBrain(code);
       for (int p = 0; p < kMaxInstructionParameters; ++p)
         e.loadArgument(p, {OperandKind::Constant, 11 * (p + 1), false});
@@ -255,8 +258,6 @@ TEST_P(AnyBackend, OperationsBetweenArgumentsAndTheirCallKeepThem) {
       elementTable(*memory)[0].brain_entry = backend->closeBrain(true);
       ASSERT_TRUE(backend->sealCode(code));
 
-      Probe probe;
-      HandlerTable table = tableWith({{"interpolate", &argumentsProbe}});
       RecordedErrors errors;
       BrainRunContext context;
       context.engine = asEngine(probe);

@@ -1,5 +1,6 @@
 // The same random brains on every back end leave the same records, globals, exit request,
-// handler calls, run-time errors and run results as the portable back end.
+// handler calls, run-time errors and run results as the portable back end, whether the
+// back ends call the pure arithmetic instructions or compute them in place.
 
 #include <random>
 
@@ -9,6 +10,7 @@
 namespace quarn::test {
 namespace {
 
+using differential::Arithmetic;
 using differential::Case;
 using differential::Choices;
 using differential::World;
@@ -29,6 +31,13 @@ std::string shown(const Case& k) {
 TEST(BrainDifferential, RandomBrainsAgreeOnEveryBackEnd) {
   const std::vector<BrainBackendKind> kinds = availableBrainBackends();
   if (kinds.size() < 2) GTEST_SKIP() << "this build has one back end only";
+  // Every back end, with the arithmetic a back end may compute in place called and computed,
+  // against the portable back end calling it.
+  std::vector<std::pair<BrainBackendKind, Arithmetic>> variants;
+  for (BrainBackendKind kind : kinds) {
+    if (kind != BrainBackendKind::Interp) variants.emplace_back(kind, Arithmetic::Called);
+    variants.emplace_back(kind, Arithmetic::Computed);
+  }
   int compiled = 0;
   int brains = 0;
   for (uint32_t seed = 1; seed <= 1000; ++seed) {
@@ -41,10 +50,11 @@ TEST(BrainDifferential, RandomBrainsAgreeOnEveryBackEnd) {
       ++brains;
       compiled += o == "ok" ? 1 : 0;
     }
-    for (BrainBackendKind kind : kinds) {
-      if (kind == BrainBackendKind::Interp) continue;
-      SCOPED_TRACE(std::string(brainBackendName(kind)) + ", seed " + std::to_string(seed));
-      World other(kind);
+    for (const auto& [kind, arithmetic] : variants) {
+      SCOPED_TRACE(std::string(brainBackendName(kind)) +
+                   (arithmetic == Arithmetic::Computed ? " computing arithmetic" : "") + ", seed " +
+                   std::to_string(seed));
+      World other(kind, arithmetic);
       ASSERT_TRUE(other.ready());
       differential::play(other, k);
       ASSERT_EQ(other.outcomes(), reference.outcomes()) << shown(k);
