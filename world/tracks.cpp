@@ -105,17 +105,26 @@ int32_t loadTrack(const EngineMemory& memory, const std::string& path, TrackSpac
     slot.track.end = space.next += kTrackRecordBytes;
     return 1;
   }
-  size_t got = capacity == 0 ? 0 : std::fread(dest, 1, capacity, file.get());
-  size_t whole = got - got % kTrackRecordBytes;
-  if (got == capacity && std::fgetc(file.get()) != EOF) {
+  // Record by record, so that the bytes of a cut last record never reach the space.
+  uint32_t whole = 0;
+  size_t cut = 0;
+  while (whole < capacity) {
+    uint8_t one[kTrackRecordBytes];
+    cut = std::fread(one, 1, kTrackRecordBytes, file.get());
+    if (cut < kTrackRecordBytes) break;
+    std::memcpy(dest + whole, one, kTrackRecordBytes);
+    whole += kTrackRecordBytes;
+    cut = 0;
+  }
+  if (whole == capacity && std::fgetc(file.get()) != EOF) {
     warnTo(warn, "track \"" + path + "\" is larger than the " + std::to_string(capacity) +
                      " bytes free for tracks; only its first " + std::to_string(whole / kTrackRecordBytes) +
                      " records are played");
-  } else if (whole != got) {
-    warnTo(warn, "track \"" + path + "\" ends inside a record; its last " + std::to_string(got - whole) +
+  } else if (cut != 0) {
+    warnTo(warn, "track \"" + path + "\" ends inside a record; its last " + std::to_string(cut) +
                      " bytes are not played");
   }
-  slot.track.end = space.next += static_cast<uint32_t>(whole);
+  slot.track.end = space.next += whole;
   return static_cast<int32_t>(whole / kTrackRecordBytes);
 }
 
