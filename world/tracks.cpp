@@ -43,7 +43,7 @@ TrackExtent extentOf(const EngineMemory& memory, const ElementRecord& track) {
 }
 
 // The cursor when it is on a record boundary of the track (the end included); a cursor that
-// a brain moved anywhere else counts as being at the end.
+// a brain moved anywhere else counts as being at the end, and is put there by the next play.
 uint32_t cursorOf(const TrackExtent& t, uint32_t cursor) {
   if (cursor < t.first || cursor > t.end || (cursor - t.first) % kTrackRecordBytes != 0) return t.end;
   return cursor;
@@ -132,7 +132,10 @@ int32_t playTrack(const EngineMemory& memory, ElementRecord& mover, ElementRecor
   TrackExtent t = extentOf(memory, track);
   if (!t.isTrack) return 0;
   uint32_t cursor = cursorOf(t, track.track_cursor);
-  if (cursor >= t.end) return -1;
+  if (cursor >= t.end) {
+    track.track_cursor = t.end;
+    return -1;
+  }
   copyRecord(memory, cursor, mover, false);
   track.track_cursor = cursor + kTrackRecordBytes;
   return 0;
@@ -146,7 +149,10 @@ int32_t playTrackLoop(const EngineMemory& memory, ElementRecord& mover, ElementR
   if (cursor >= t.end) {
     // The first record is the absolute start of a recording, not a step of it. A track of one
     // record has no second record to go back to.
-    if (t.end - t.first < 2 * kTrackRecordBytes) return -1;
+    if (t.end - t.first < 2 * kTrackRecordBytes) {
+      track.track_cursor = t.end;
+      return -1;
+    }
     cursor = t.first + kTrackRecordBytes;
     result = -1;
   }
@@ -164,7 +170,10 @@ int32_t playTrackBack(const EngineMemory& memory, ElementRecord& mover, ElementR
     cursor = t.end;
     result = -1;
   }
-  if (cursor == t.first) return -1;  // a track without records
+  if (cursor == t.first) {  // a track without records
+    track.track_cursor = t.first;
+    return -1;
+  }
   cursor -= kTrackRecordBytes;
   copyRecord(memory, cursor, mover, true);
   track.track_cursor = cursor;
