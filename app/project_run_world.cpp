@@ -14,7 +14,11 @@
 #include "project/project_session.h"
 #include "world/element_handle.h"
 #include "world/element_init.h"
+#include "world/element_kinds.h"
+#include "world/element_line.h"
+#include "world/races.h"
 #include "world/tick.h"
+#include "world/tracks.h"
 #include "world/world_state.h"
 
 namespace quarn {
@@ -58,6 +62,21 @@ class RunTickHooks : public TickHooks {
   Engine& engine_;
 };
 
+// Tracks are loaded into the pool, ahead of the brains' string literals; every other kind gets
+// its slot tagged and nothing more until its own loader exists.
+ResourceLoader trackLoader(Engine& engine, TrackSpace& space) {
+  return [&engine, &space](const ResourceLoadRequest& request) {
+    ResourceSlot& slot = resourceTable(engine.memory)[request.firstSlot];
+    if (request.kind == static_cast<int32_t>(ProjectKind::Track)) {
+      loadTrack(engine.memory, lineFieldText(engine.strings, request.line, line_field::kAspect), space, slot,
+                logSink(engine));
+    } else {
+      slot.kind_tag = kindTagOf(request.kind);
+    }
+    return 1;
+  };
+}
+
 }  // namespace
 
 void RuntimeErrorBoxes::raise(std::string_view text) {
@@ -73,7 +92,10 @@ ProjectRunWorld::~ProjectRunWorld() { engine_.brain->runContext = {}; }
 
 void ProjectRunWorld::loadData(Engine& engine) {
   pool_ = wholePool(engine.memory);
-  assignElementSlots(engine.memory, engine.strings, elementLines(engine), {}, logSink(engine));
+  TrackSpace tracks{pool_.position, pool_.end};
+  assignElementSlots(engine.memory, engine.strings, elementLines(engine), trackLoader(engine, tracks),
+                     logSink(engine));
+  pool_.position = tracks.next;
   noteMissing(engine, "Loading the elements' resources (visuals, sprites, sounds)");
 }
 
@@ -90,6 +112,7 @@ void ProjectRunWorld::initialiseObjects(Engine& engine) {
   initElements(engine.memory, engine.strings, elementLines(engine), options);
   fillRemainingRecords(engine.memory, engine.session->project.elementCount());
   startWorld(*engine.world, engine.session->project.lastElement);
+  resetRace(engine.memory, engine.world->race);
   keepUnscaledBoxes(*engine.world, elementTable(engine.memory));
 }
 
@@ -125,6 +148,8 @@ void ProjectRunWorld::worldStep(Engine& engine) {
   WorldState& world = *engine.world;
   tick(elementTable(engine.memory), world.lastElement, world.tick, hooks);
 }
+
+void ProjectRunWorld::raceUpdate(Engine& engine) { updateRace(engine.memory, engine.world->race); }
 
 void ProjectRunWorld::tearDownScene(Engine& engine) {
   engine.brain->runContext = {};

@@ -25,12 +25,15 @@ class ProjectRunWorld : public PendingRunWorld {
   explicit ProjectRunWorld(Engine& engine);
   ~ProjectRunWorld() override;
 
-  // Hands out the resource slots; the resources themselves are not loaded yet.
+  // Hands out the resource slots and loads the tracks; the other resources are not loaded yet.
   void loadData(Engine& engine) override;
-  // Every record from its element line, with the brain parameters, then the spare records.
+  // Every record from its element line, with the brain parameters, then the spare records;
+  // no gates and no racers.
   void initialiseObjects(Engine& engine) override;
   void compileBrains(Engine& engine) override;
   void worldStep(Engine& engine) override;
+  // Racers inside their next gate move on to the following one.
+  void raceUpdate(Engine& engine) override;
   void tearDownScene(Engine& engine) override;
 
  private:

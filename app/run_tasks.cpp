@@ -2,10 +2,13 @@
 
 #include "app/project_run_world.h"
 #include "core/engine.h"
+#include "core/staged_file.h"
 #include "platform/input_waits.h"
 #include "platform/run_control.h"
 #include "project/project_session.h"
 #include "world/element_line.h"
+#include "world/tracks.h"
+#include "world/world_state.h"
 
 namespace quarn {
 
@@ -28,8 +31,18 @@ void playGame(Engine& engine) {
     waitAnyInput(engine);
   }
 }
-int32_t recordedTrackBytes(const Engine&) { return 0; }
-void saveRecordedTrack(Engine& engine) { notAvailable(engine, "Saving a recorded track"); }
+
+int32_t recordedTrackBytes(const Engine& engine) {
+  return static_cast<int32_t>(recordedTrack(engine.memory, engine.world->trackRecording).size());
+}
+
+// The editor's "Save Recorded Track As" tool takes the recording from this file.
+void saveRecordedTrack(Engine& engine) {
+  std::string target = engine.paths.baseDirectory->str() + "data/currtrck.i3d";
+  std::span<const uint8_t> bytes = recordedTrack(engine.memory, engine.world->trackRecording);
+  if (!replaceFile(target, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())))
+    engine.log.warn("Couldn't write the recorded track to " + target);
+}
 
 void runProjectAndReport(Engine& engine) {
   ProjectRunWorld world(engine);

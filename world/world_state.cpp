@@ -10,6 +10,7 @@ void startWorld(WorldState& world, int32_t lastElement) {
   world.motionStackTop = 0;
   world.listener = 0;
   world.unscaledBoxes = {};
+  clearSplines(world.splines);
 }
 
 void keepUnscaledBoxes(WorldState& world, const ElementRecord* table) {

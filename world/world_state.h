@@ -1,14 +1,17 @@
 #pragma once
 // What the world keeps for the project that runs, besides the element table: the last used
-// element, the tick's counters, the motion stack's top, the boxes as the scene built them, and
-// the way out to the element sounds.
+// element, the tick's counters, the motion stack's top, the boxes as the scene built them, the
+// way out to the element sounds, the track recording, the spline slots and the race counts.
 
 #include <array>
 #include <cstdint>
 #include <functional>
 
 #include "world/element_record.h"
+#include "world/races.h"
+#include "world/splines.h"
 #include "world/tick.h"
+#include "world/tracks.h"
 
 namespace quarn {
 
@@ -33,10 +36,14 @@ struct WorldState {
   // the record's box from it.
   std::array<RecordBox, kElementCount> unscaledBoxes{};
   ElementSoundHooks sounds;
+  TrackRecording trackRecording;  // kept from run to run: a run appends to the recording
+  SplineSlots splines;
+  RaceState race;
 };
 
 // A project starts: its last element, fresh tick counters, an empty motion stack, the sound heard
-// from element 0. The sound hooks stay.
+// from element 0, empty spline slots. The sound hooks and the track recording stay; the race
+// tables live in their arenas and are reset with them (resetRace).
 void startWorld(WorldState& world, int32_t lastElement);
 
 // Keeps every record's box as it is now as its unscaled box.

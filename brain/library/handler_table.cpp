@@ -10,8 +10,10 @@
 #include "brain/library/motion_handlers.h"
 #include "brain/library/program_handlers.h"
 #include "brain/library/query_handlers.h"
+#include "brain/library/race_handlers.h"
 #include "brain/library/string_handlers.h"
 #include "brain/library/system_handlers.h"
+#include "brain/library/track_handlers.h"
 
 namespace quarn {
 
@@ -24,6 +26,7 @@ constexpr std::span<const HandlerBinding> kModules[] = {
     handlers::kElementStateBindings, handlers::kQueryBindings,
     handlers::kStringBindings, handlers::kArrayBindings,  handlers::kGlobalBindings,
     handlers::kProgramBindings, handlers::kInputBindings, handlers::kSystemBindings,
+    handlers::kTrackBindings, handlers::kRaceBindings,
 };
 
 constexpr bool bindingsAreSound() {
