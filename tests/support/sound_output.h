@@ -1,0 +1,121 @@
+#pragma once
+// Sounds for the tests and the measurement of what the sound device really mixed: OpenAL Soft's
+// wave-file back end writes the mixed output into a WAV file, which is read back here.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/sound/wav_reader.h"
+#include "tests/support/test_support.h"
+
+namespace quarn::test {
+
+inline void putWord(std::string& s, uint32_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+// A 16-bit PCM WAV file of a sine of `hz` at three quarters of full scale.
+inline std::string sineWav(int32_t rate, double hz, double seconds, int32_t channels = 1) {
+  auto frames = static_cast<uint32_t>(rate * seconds);
+  uint32_t dataBytes = frames * 2 * static_cast<uint32_t>(channels);
+  std::string s = "RIFF";
+  putWord(s, 36 + dataBytes, 4);
+  s += "WAVEfmt ";
+  putWord(s, 16, 4);
+  putWord(s, 1, 2);
+  putWord(s, static_cast<uint32_t>(channels), 2);
+  putWord(s, static_cast<uint32_t>(rate), 4);
+  putWord(s, static_cast<uint32_t>(rate * channels * 2), 4);
+  putWord(s, static_cast<uint32_t>(channels * 2), 2);
+  putWord(s, 16, 2);
+  s += "data";
+  putWord(s, dataBytes, 4);
+  for (uint32_t i = 0; i < frames; ++i) {
+    auto v = static_cast<int16_t>(24000 * std::sin(2 * M_PI * hz * i / rate));
+    for (int c = 0; c < channels; ++c) putWord(s, static_cast<uint16_t>(v), 2);
+  }
+  return s;
+}
+
+// An alsoft.conf that sends the mixed output, as 16-bit stereo, to `output`.
+inline std::string waveFileConfig(const std::filesystem::path& output) {
+  return "[general]\ndrivers = wave\nchannels = stereo\nsample-type = int16\nhrtf = false\n"
+         "[wave]\nfile = " +
+         output.string() + "\n";
+}
+
+// The mixed output: mono samples (the channels averaged) in -1..1, and the rate.
+struct MixedOutput {
+  std::vector<double> samples;
+  int32_t rate = 0;
+
+  static MixedOutput read(const std::filesystem::path& file) {
+    MixedOutput out;
+    std::string bytes = readFile(file);
+    WavSound wav;
+    std::string problem;
+    if (!readWav({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, wav, problem)) return out;
+    out.rate = wav.sampleRate;
+    size_t frames = wav.frames();
+    for (size_t i = 0; i < frames; ++i) {
+      double sum = 0;
+      for (int32_t c = 0; c < wav.channels; ++c) {
+        size_t at = (i * static_cast<size_t>(wav.channels) + static_cast<size_t>(c)) * 2;
+        sum += static_cast<int16_t>(wav.samples[at] | wav.samples[at + 1] << 8) / 32768.0;
+      }
+      out.samples.push_back(sum / wav.channels);
+    }
+    return out;
+  }
+
+  // The part from `from` to `to` seconds (clamped to what is there).
+  std::span<const double> between(double from, double to) const {
+    size_t a = std::min(samples.size(), static_cast<size_t>(from * rate));
+    size_t b = std::min(samples.size(), static_cast<size_t>(to * rate));
+    return std::span<const double>(samples).subspan(a, b > a ? b - a : 0);
+  }
+  double seconds() const { return rate > 0 ? static_cast<double>(samples.size()) / rate : 0; }
+};
+
+inline double rms(std::span<const double> s) {
+  if (s.empty()) return 0;
+  double sum = 0;
+  for (double v : s) sum += v * v;
+  return std::sqrt(sum / static_cast<double>(s.size()));
+}
+
+// Frequency from the rising zero crossings, over the part that is not silent.
+inline double frequencyOf(std::span<const double> s, int32_t rate) {
+  size_t first = 0, last = 0, crossings = 0;
+  for (size_t i = 1; i < s.size(); ++i) {
+    if (s[i - 1] < 0 && s[i] >= 0) {
+      if (crossings == 0) first = i;
+      last = i;
+      ++crossings;
+    }
+  }
+  if (crossings < 2) return 0;
+  return static_cast<double>(crossings - 1) * rate / static_cast<double>(last - first);
+}
+
+// The longest stretch of silence, in seconds, after the first audible sample.
+inline double longestSilence(std::span<const double> s, int32_t rate, double threshold = 0.002) {
+  size_t run = 0, longest = 0;
+  bool begun = false;
+  for (double v : s) {
+    if (std::abs(v) > threshold) {
+      begun = true;
+      run = 0;
+    } else if (begun) {
+      longest = std::max(longest, ++run);
+    }
+  }
+  return rate > 0 ? static_cast<double>(longest) / rate : 0;
+}
+
+}  // namespace quarn::test
