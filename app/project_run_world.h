@@ -30,6 +30,8 @@ class ProjectRunWorld : public PendingRunWorld {
   // Every record from its element line, with the brain parameters, then the spare records.
   void initialiseObjects(Engine& engine) override;
   void compileBrains(Engine& engine) override;
+  // Every element sound far away, looping unless it waits for its instruction.
+  void startSounds(Engine& engine) override;
   void worldStep(Engine& engine) override;
   void tearDownScene(Engine& engine) override;
 

@@ -103,19 +103,32 @@ inline double frequencyOf(std::span<const double> s, int32_t rate) {
   return static_cast<double>(crossings - 1) * rate / static_cast<double>(last - first);
 }
 
-// The longest stretch of silence, in seconds, after the first audible sample.
+// The longest stretch of silence, in seconds, between two audible samples.
 inline double longestSilence(std::span<const double> s, int32_t rate, double threshold = 0.002) {
   size_t run = 0, longest = 0;
   bool begun = false;
   for (double v : s) {
     if (std::abs(v) > threshold) {
+      if (begun) longest = std::max(longest, run);
       begun = true;
       run = 0;
-    } else if (begun) {
-      longest = std::max(longest, ++run);
+    } else {
+      ++run;
     }
   }
   return rate > 0 ? static_cast<double>(longest) / rate : 0;
+}
+
+// Seconds from the first to the last audible sample.
+inline double audibleSpan(std::span<const double> s, int32_t rate, double threshold = 0.002) {
+  size_t first = s.size(), last = 0;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (std::abs(s[i]) > threshold) {
+      first = std::min(first, i);
+      last = i;
+    }
+  }
+  return first < s.size() && rate > 0 ? static_cast<double>(last - first) / rate : 0;
 }
 
 }  // namespace quarn::test
