@@ -152,6 +152,13 @@ void SoundSystem::setFrequency(int32_t element, int32_t hz) {
   alSourcef(sources_[element], AL_PITCH, static_cast<float>(hz) / static_cast<float>(baseFrequencies_[element]));
 }
 
+int32_t SoundSystem::frequency(int32_t element) const {
+  if (!has(element)) return 0;
+  ALfloat pitch = 1;
+  alGetSourcef(sources_[element], AL_PITCH, &pitch);
+  return static_cast<int32_t>(std::lround(pitch * static_cast<float>(baseFrequencies_[element])));
+}
+
 void SoundSystem::play(int32_t element, bool once) {
   if (!has(element)) return;
   ALuint source = sources_[element];

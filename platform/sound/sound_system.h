@@ -74,6 +74,8 @@ class SoundSystem {
   bool has(int32_t element) const;
   int32_t baseFrequency(int32_t element) const;
   void setFrequency(int32_t element, int32_t hz);
+  // The frequency the sound plays at now (0 without a sound).
+  int32_t frequency(int32_t element) const;
 
   // From the beginning, looping or once.
   void play(int32_t element, bool once);

@@ -3,6 +3,8 @@
 
 #include "platform/sound/sound_system.h"
 
+#include "platform/sound/muted_sound.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -163,6 +165,20 @@ TEST_F(MixedSound, MutedOutputIsSilentAndRestoredOutputIsNot) {
   sound.restore();
   sound.play(3, false);
   EXPECT_GT(test::rms(listen(0.3).between(0.1, 0.25)), 0.1);
+}
+
+TEST_F(MixedSound, ABoxInsideABoxKeepsTheSilenceUntilTheOuterOneCloses) {
+  start(0);
+  {
+    MutedSound outer(sound);
+    {
+      MutedSound inner(sound);
+      EXPECT_TRUE(sound.muted());
+    }
+    EXPECT_TRUE(sound.muted());
+  }
+  EXPECT_FALSE(sound.muted());
+  sound.shutDown();
 }
 
 TEST(SoundSwitchedOff, NoDeviceIsOpenedAndEveryCallDoesNothing) {
