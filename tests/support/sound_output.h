@@ -89,18 +89,29 @@ inline double rms(std::span<const double> s) {
   return std::sqrt(sum / static_cast<double>(s.size()));
 }
 
-// Frequency from the rising zero crossings, over the part that is not silent.
-inline double frequencyOf(std::span<const double> s, int32_t rate) {
-  size_t first = 0, last = 0, crossings = 0;
-  for (size_t i = 1; i < s.size(); ++i) {
-    if (s[i - 1] < 0 && s[i] >= 0) {
-      if (crossings == 0) first = i;
-      last = i;
-      ++crossings;
+// Frequency from the periods between rising zero crossings (the mean of their middle half); a
+// crossing counts only after the signal was clearly below zero, so the last-bit noise of
+// silence adds none, and a gap of silence is one long period left out with the outliers.
+inline double frequencyOf(std::span<const double> s, int32_t rate, double hysteresis = 0.01) {
+  std::vector<size_t> periods;
+  bool armed = false;
+  size_t previous = 0;
+  bool havePrevious = false;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] < -hysteresis) armed = true;
+    if (armed && s[i] >= 0) {
+      if (havePrevious) periods.push_back(i - previous);
+      previous = i;
+      havePrevious = true;
+      armed = false;
     }
   }
-  if (crossings < 2) return 0;
-  return static_cast<double>(crossings - 1) * rate / static_cast<double>(last - first);
+  if (periods.empty()) return 0;
+  std::sort(periods.begin(), periods.end());
+  size_t from = periods.size() / 4, to = periods.size() - periods.size() / 4;
+  double sum = 0;
+  for (size_t i = from; i < to; ++i) sum += static_cast<double>(periods[i]);
+  return static_cast<double>(rate) * static_cast<double>(to - from) / sum;
 }
 
 // The longest stretch of silence, in seconds, between two audible samples.
