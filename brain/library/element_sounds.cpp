@@ -161,12 +161,13 @@ void placeElementSounds(Engine& engine) {
   if (!system.running() || !system.mixes3d()) return;
   int32_t listener = std::clamp(engine.world->listener, 0, kElementCount - 1);
   const ElementRecord& l = recordOf(engine, listener);
-  // Turned about x (pitch) then y (heading): ahead is +z and up is +y before turning.
+  // Ahead is +z, turned by the pitch (positive noses down) and then the heading (90 degrees
+  // faces -x); the roll leaves the ears level.
   double pitch = l.rotation.x / kUnitsPerRadian;
   double heading = l.rotation.y / kUnitsPerRadian;
-  SoundVector ahead{static_cast<float>(std::sin(heading) * std::cos(pitch)), static_cast<float>(-std::sin(pitch)),
+  SoundVector ahead{static_cast<float>(-std::sin(heading) * std::cos(pitch)), static_cast<float>(-std::sin(pitch)),
                     static_cast<float>(std::cos(heading) * std::cos(pitch))};
-  SoundVector up{static_cast<float>(std::sin(heading) * std::sin(pitch)), static_cast<float>(std::cos(pitch)),
+  SoundVector up{static_cast<float>(-std::sin(heading) * std::sin(pitch)), static_cast<float>(std::cos(pitch)),
                  static_cast<float>(std::cos(heading) * std::sin(pitch))};
   system.placeListener(metres(l.position, kUnitsPerMetre), metres(l.velocity, kVelocityPerMetreASecond), ahead, up);
   for (int32_t e = 0; e < kElementCount; ++e)

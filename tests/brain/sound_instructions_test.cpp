@@ -1,6 +1,7 @@
 // Element sounds as the run sets them up from the element lines, and the sound instructions
 // on them. The device is OpenAL Soft's null back end: it plays, into nothing.
 
+#include <AL/al.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -113,6 +114,34 @@ TEST_F(SoundInstructions, ElementLinesGiveSoundsPitchesAndModes) {
   EXPECT_EQ(record(0).flags & kFlagSoundOnce, kFlagSoundOnce);
   handlers::soundModeSet(engine.get(), handle(0), 2, 0, 0, 0);
   EXPECT_EQ(record(0).flags & kFlagSoundOnce, 0u);
+}
+
+TEST_F(SoundInstructions, TheListenerFollowsTheListeningElementsPlaceAndHeading) {
+  elements({{dir.str() + "tone.wav", "4096/2/0/0/0"}, {dir.str() + "tone.wav", "4096/2/0/0/0"}});
+  engine->world->listener = 1;
+  record(1).position = {512000, 0, 1024000};  // 1 m right, 2 m ahead
+  record(1).velocity = {17067, 0, 0};         // 1 m/s to the right
+  record(1).rotation = {0, 46080, 0};         // a heading of 90 degrees faces -x
+  placeElementSounds(*engine);
+  ALfloat position[3], velocity[3], orientation[6];
+  alGetListenerfv(AL_POSITION, position);
+  alGetListenerfv(AL_VELOCITY, velocity);
+  alGetListenerfv(AL_ORIENTATION, orientation);
+  // OpenAL's z points the other way.
+  EXPECT_NEAR(position[0], 1, 1e-4);
+  EXPECT_NEAR(position[2], -2, 1e-4);
+  EXPECT_NEAR(velocity[0], 1, 1e-4);
+  EXPECT_NEAR(orientation[0], -1, 1e-4);
+  EXPECT_NEAR(orientation[1], 0, 1e-4);
+  EXPECT_NEAR(orientation[2], 0, 1e-4);
+  EXPECT_NEAR(orientation[4], 1, 1e-4);
+
+  // Noses down by 90 degrees: ahead is down, up is ahead.
+  record(1).rotation = {46080, 0, 0};
+  placeElementSounds(*engine);
+  alGetListenerfv(AL_ORIENTATION, orientation);
+  EXPECT_NEAR(orientation[1], -1, 1e-4);
+  EXPECT_NEAR(orientation[5], -1, 1e-4);
 }
 
 TEST_F(SoundInstructions, StoppingMarksWhatPlayedAndRestartingStartsOnlyThat) {

@@ -49,12 +49,13 @@ inline std::string waveFileConfig(const std::filesystem::path& output) {
          output.string() + "\n";
 }
 
-// The mixed output: mono samples (the channels averaged) in -1..1, and the rate.
+// The mixed output: samples in -1..1 (the channels averaged, or only channel 0 or 1), and the
+// rate.
 struct MixedOutput {
   std::vector<double> samples;
   int32_t rate = 0;
 
-  static MixedOutput read(const std::filesystem::path& file) {
+  static MixedOutput read(const std::filesystem::path& file, int32_t onlyChannel = -1) {
     MixedOutput out;
     std::string bytes = readFile(file);
     WavSound wav;
@@ -64,11 +65,14 @@ struct MixedOutput {
     size_t frames = wav.frames();
     for (size_t i = 0; i < frames; ++i) {
       double sum = 0;
+      int32_t taken = 0;
       for (int32_t c = 0; c < wav.channels; ++c) {
+        if (onlyChannel >= 0 && c != onlyChannel) continue;
         size_t at = (i * static_cast<size_t>(wav.channels) + static_cast<size_t>(c)) * 2;
         sum += static_cast<int16_t>(wav.samples[at] | wav.samples[at + 1] << 8) / 32768.0;
+        ++taken;
       }
-      out.samples.push_back(sum / wav.channels);
+      out.samples.push_back(taken > 0 ? sum / taken : 0);
     }
     return out;
   }

@@ -138,6 +138,26 @@ TEST_F(MixedSound, PlainStereoIgnoresDistanceAnd3dMixingFallsOffWithIt) {
   EXPECT_NEAR(far3d / near3d, 2.0 / (2.0 + 0.7 * 198.0), 0.01);
 }
 
+// Left and right levels of a tone 5 m to the listener's right, in this system's axes (x right
+// of a listener facing +z), and of one ahead.
+TEST_F(MixedSound, ASoundToTheRightIsLouderOnTheRight) {
+  for (SoundVector at : {SoundVector{5, 0, 0}, SoundVector{0, 0, 5}}) {
+    start(1);
+    attachTone(0, 0, 2);
+    sound.placeListener({}, {}, {0, 0, 1}, {0, 1, 0});
+    sound.place(0, at, {});
+    sound.play(0, false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    sound.shutDown();
+    double left = test::rms(test::MixedOutput::read(waveOutput().output, 0).between(0.1, 0.25));
+    double right = test::rms(test::MixedOutput::read(waveOutput().output, 1).between(0.1, 0.25));
+    if (at.x > 0)
+      EXPECT_GT(right, 3 * left) << left << " " << right;
+    else
+      EXPECT_NEAR(left / right, 1.0, 0.05);
+  }
+}
+
 TEST_F(MixedSound, VolumeIsInHundredthsOfADecibel) {
   start(0);
   attachTone(0, 0);
