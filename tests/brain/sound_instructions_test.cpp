@@ -7,6 +7,7 @@
 
 #include "brain/library/element_sounds.h"
 #include "brain/library/sound_handlers.h"
+#include "core/scramble.h"
 #include "tests/app/engine_fixture.h"
 #include "tests/support/sound_output.h"
 #include "world/element_handle.h"
@@ -114,6 +115,22 @@ TEST_F(SoundInstructions, ElementLinesGiveSoundsPitchesAndModes) {
   EXPECT_EQ(record(0).flags & kFlagSoundOnce, kFlagSoundOnce);
   handlers::soundModeSet(engine.get(), handle(0), 2, 0, 0, 0);
   EXPECT_EQ(record(0).flags & kFlagSoundOnce, 0u);
+}
+
+TEST_F(SoundInstructions, AFinishedGameUnscramblesItsSoundsThroughTheTemporaryFile) {
+  engine->standAlone = true;
+  assign(*engine->paths.tempFilePath, dir.str() + "temp.tmp");
+  EngineString plain, scrambled;
+  assign(plain, dir.str() + "tone.wav");
+  assign(scrambled, dir.str() + "0badf00d.dat");
+  ASSERT_TRUE(scrambleFile(plain, scrambled, false));
+  test::writeFile(dir / "plain.dat", test::readFile(dir / "tone.wav"));
+  elements({{dir.str() + "0badf00d.dat", "4096/2/0/0/0"}, {dir.str() + "plain.dat", "4096/2/0/0/0"}});
+  EXPECT_EQ(record(0).sound_slot, 0);
+  EXPECT_EQ(record(0).sound_base_rate, 22050);
+  // A plain file in a game folder reads as scrambled noise: refused.
+  EXPECT_EQ(record(1).sound_slot, -1);
+  EXPECT_FALSE(std::filesystem::exists(dir / "temp.tmp"));
 }
 
 TEST_F(SoundInstructions, TheListenerFollowsTheListeningElementsPlaceAndHeading) {
