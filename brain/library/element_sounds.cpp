@@ -36,7 +36,8 @@ SoundVector metres(const Vec3i& v, double unitsPerMetre) {
 
 void placeAtElement(Engine& engine, int32_t element) {
   const ElementRecord& r = recordOf(engine, element);
-  soundSystem(engine).place(element, metres(r.position, kUnitsPerMetre), metres(r.velocity, kVelocityPerMetreASecond));
+  soundSystem(engine).place(element, metres(r.position, kUnitsPerMetre),
+                            metres(r.velocity, kVelocityPerMetreASecond));
 }
 
 // The file's bytes; in a finished game through an unscrambled copy that is deleted at once.
@@ -165,11 +166,14 @@ void placeElementSounds(Engine& engine) {
   // faces -x); the roll leaves the ears level.
   double pitch = l.rotation.x / kUnitsPerRadian;
   double heading = l.rotation.y / kUnitsPerRadian;
-  SoundVector ahead{static_cast<float>(-std::sin(heading) * std::cos(pitch)), static_cast<float>(-std::sin(pitch)),
+  SoundVector ahead{static_cast<float>(-std::sin(heading) * std::cos(pitch)),
+                    static_cast<float>(-std::sin(pitch)),
                     static_cast<float>(std::cos(heading) * std::cos(pitch))};
-  SoundVector up{static_cast<float>(-std::sin(heading) * std::sin(pitch)), static_cast<float>(std::cos(pitch)),
+  SoundVector up{static_cast<float>(-std::sin(heading) * std::sin(pitch)),
+                 static_cast<float>(std::cos(pitch)),
                  static_cast<float>(std::cos(heading) * std::sin(pitch))};
-  system.placeListener(metres(l.position, kUnitsPerMetre), metres(l.velocity, kVelocityPerMetreASecond), ahead, up);
+  system.placeListener(metres(l.position, kUnitsPerMetre), metres(l.velocity, kVelocityPerMetreASecond),
+                       ahead, up);
   for (int32_t e = 0; e < kElementCount; ++e)
     if (system.has(e)) placeAtElement(engine, e);
 }

@@ -87,7 +87,8 @@ void SoundSystem::shutDown() {
   muted_ = false;
 }
 
-bool SoundSystem::attach(int32_t element, const WavSound& wav, const ElementSoundSetup& setup, std::string& problem) {
+bool SoundSystem::attach(int32_t element, const WavSound& wav, const ElementSoundSetup& setup,
+                         std::string& problem) {
   if (!valid(element) || !running()) return false;
   detach(element);
   // Only single-channel sounds are placed in space.
@@ -106,7 +107,8 @@ bool SoundSystem::attach(int32_t element, const WavSound& wav, const ElementSoun
                sound->sampleRate);
   if (alGetError() == AL_NO_ERROR) alGenSources(1, &source);
   if (ALenum error = alGetError(); error != AL_NO_ERROR || source == 0) {
-    problem = "the sound device refused it (" + std::string(alGetString(error) ? alGetString(error) : "?") + ")";
+    problem =
+        "the sound device refused it (" + std::string(alGetString(error) ? alGetString(error) : "?") + ")";
     if (source != 0) alDeleteSources(1, &source);
     alDeleteBuffers(1, &buffer);
     return false;
@@ -145,11 +147,14 @@ void SoundSystem::detachAll() {
 
 bool SoundSystem::has(int32_t element) const { return valid(element) && running() && sources_[element] != 0; }
 
-int32_t SoundSystem::baseFrequency(int32_t element) const { return has(element) ? baseFrequencies_[element] : 0; }
+int32_t SoundSystem::baseFrequency(int32_t element) const {
+  return has(element) ? baseFrequencies_[element] : 0;
+}
 
 void SoundSystem::setFrequency(int32_t element, int32_t hz) {
   if (!has(element) || baseFrequencies_[element] <= 0) return;
-  alSourcef(sources_[element], AL_PITCH, static_cast<float>(hz) / static_cast<float>(baseFrequencies_[element]));
+  alSourcef(sources_[element], AL_PITCH,
+            static_cast<float>(hz) / static_cast<float>(baseFrequencies_[element]));
 }
 
 int32_t SoundSystem::frequency(int32_t element) const {
@@ -185,7 +190,8 @@ void SoundSystem::place(int32_t element, SoundVector position, SoundVector veloc
   setVector(sources_[element], AL_VELOCITY, velocity);
 }
 
-void SoundSystem::placeListener(SoundVector position, SoundVector velocity, SoundVector ahead, SoundVector up) {
+void SoundSystem::placeListener(SoundVector position, SoundVector velocity, SoundVector ahead,
+                                SoundVector up) {
   if (!running() || !mixes3d()) return;
   alListener3f(AL_POSITION, position.x, position.y, -position.z);
   alListener3f(AL_VELOCITY, velocity.x, velocity.y, -velocity.z);

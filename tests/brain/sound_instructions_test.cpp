@@ -21,9 +21,12 @@ TEST(SoundParameters, FiveSlashSeparatedNumbers) {
     const char* field;
     int32_t pitch, distance, flags, volume;
   } cases[] = {
-      {"4096/2/50/0", 4096, 2, 0, 0},   {"8192/10/0/1/-20", 8192, 10, 1, -20},
-      {"", 4096, 0, 0, 0},              {"1", 1, 0, 0, 0},
-      {"x/y/z/w/v", 0, 0, 0, 0},        {"99999999999/1/0/3/5", INT32_MAX, 1, 3, 5},
+      {"4096/2/50/0", 4096, 2, 0, 0},
+      {"8192/10/0/1/-20", 8192, 10, 1, -20},
+      {"", 4096, 0, 0, 0},
+      {"1", 1, 0, 0, 0},
+      {"x/y/z/w/v", 0, 0, 0, 0},
+      {"99999999999/1/0/3/5", INT32_MAX, 1, 3, 5},
   };
   for (const Case& c : cases) {
     SoundParameters p = soundParametersOf(c.field);
@@ -57,7 +60,8 @@ struct SoundInstructions : test::EngineFixture {
     int32_t e = 0;
     for (const auto& [file, setup] : sounds) {
       assign(*engine->elementParameters[static_cast<size_t>(e)],
-             "E|a.v3d|" + file + "|-|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|1|0|1|0|0|0|0|0|" + setup);
+             "E|a.v3d|" + file + "|-|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|1|0|1|0|0|0|0|0|" +
+                 setup);
       ++e;
     }
     engine->world->lastElement = e - 1;
@@ -71,7 +75,9 @@ struct SoundInstructions : test::EngineFixture {
 TEST_F(SoundInstructions, ElementLinesGiveSoundsPitchesAndModes) {
   std::string tone = dir.str() + "tone.wav";
   record(2).flags = kFlagSoundOnce;
-  elements({{tone, "8192/2/0/0/0"}, {tone, "4096/2/0/1/-10"}, {dir.str() + "NULL_.wav", "4096/2/0/1/0"},
+  elements({{tone, "8192/2/0/0/0"},
+            {tone, "4096/2/0/1/-10"},
+            {dir.str() + "NULL_.wav", "4096/2/0/1/0"},
             {dir.str() + "missing.wav", "4096"}});
   EXPECT_EQ(record(0).sound_slot, 0);
   EXPECT_EQ(record(0).sound_rate, 8192);

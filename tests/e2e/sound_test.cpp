@@ -25,7 +25,8 @@ std::string projectWithSound(const std::string& sound, const std::string& setup,
          "1\r\n"
          "Camera|./cameras/default_.03d|" +
          sound +
-         "|-|0|1.5|-6|0|0|0|0.000|0.000|0.000|0|0|0|0.000|0.000|0.000|0|0|0|0.000|0.000|0.000|0|0|0|0|0|1|0|1|0|"
+         "|-|0|1.5|-6|0|0|0|0.000|0.000|0.000|0|0|0|0.000|0.000|0.000|0|0|0|0.000|0.000|0.000|0|0|0|0|0|1|0|"
+         "1|0|"
          "1/1/2/1020|0|160/120/479/359/0/20&40/7|0/1|" +
          setup +
          "|14815378\r\n"
@@ -122,8 +123,9 @@ TEST_F(SoundRun, BrokenAndSilentSoundsLeaveTheRunGoing) {
     fs::copy_file(f.path(), dir / "sounds" / f.path().filename());
   test::writeFile(dir / "sounds/cut.wav", test::sineWav(22050, 440, 0.25).substr(0, 30));
   fs::create_directories(dir / "sounds/folder.wav");
-  for (const char* name : {"cut.wav", "missing.wav", "folder.wav", "NULL_.WAV", "sword.wav", "nonstandard-01.wav",
-                           "header_larger_than_file_size.wav", "waveformatex-8bit-11025Hz-mono.wav"}) {
+  for (const char* name :
+       {"cut.wav", "missing.wav", "folder.wav", "NULL_.WAV", "sword.wav", "nonstandard-01.wav",
+        "header_larger_than_file_size.wav", "waveformatex-8bit-11025Hz-mono.wav"}) {
     SCOPED_TRACE(name);
     fs::remove(dir / "quarn.log");
     nlohmann::json dump = run(projectWithSound(std::string("./sounds/") + name, kLooping,
@@ -145,9 +147,10 @@ TEST_F(SoundRun, BrokenAndSilentSoundsLeaveTheRunGoing) {
 }
 
 TEST_F(SoundRun, WithoutASoundDeviceTheRunGoesOn) {
-  nlohmann::json dump = run(projectWithSound("./sounds/tone.wav", kLooping,
-                                             "play_sound(element)\r\nglobal_set(1, sound_status(element) + 5)\r\n"),
-                            5, {{"QUARN_FAST", "1"}, {"ALSOFT_DRIVERS", "nonesuch"}});
+  nlohmann::json dump =
+      run(projectWithSound("./sounds/tone.wav", kLooping,
+                           "play_sound(element)\r\nglobal_set(1, sound_status(element) + 5)\r\n"),
+          5, {{"QUARN_FAST", "1"}, {"ALSOFT_DRIVERS", "nonesuch"}});
   EXPECT_EQ(dump["globals"][0], 9);
   EXPECT_EQ(dump["globals"][1], 5);
   EXPECT_NE(log().find("No sound: no sound device could be opened"), std::string::npos) << log();

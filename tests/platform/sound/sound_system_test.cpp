@@ -3,14 +3,13 @@
 
 #include "platform/sound/sound_system.h"
 
-#include "platform/sound/muted_sound.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <thread>
 
+#include "platform/sound/muted_sound.h"
 #include "tests/support/sound_output.h"
 #include "tests/support/test_support.h"
 
@@ -29,11 +28,12 @@ TEST(SoundRules, RatesPitchesAndVolumes) {
   struct Case {
     int32_t pitch, base, hz;
   } cases[] = {
-      {4096, 22050, 22050},   {8192, 22050, 44100},        {1, 22050, 100},     {409599, 1, 100},
-      {409600, 1, 100},       {409604096, 1, 100000},      {409599999, 1, 99999}, {-4096, 22050, 100},
+      {4096, 22050, 22050},       {8192, 22050, 44100},    {1, 22050, 100},       {409599, 1, 100},
+      {409600, 1, 100},           {409604096, 1, 100000},  {409599999, 1, 99999}, {-4096, 22050, 100},
       {INT32_MAX, 44100, 100000}, {INT32_MIN, 44100, 100}, {2048, 11025, 5512},
   };
-  for (const Case& c : cases) EXPECT_EQ(pitchedFrequency(c.pitch, c.base), c.hz) << c.pitch << " x " << c.base;
+  for (const Case& c : cases)
+    EXPECT_EQ(pitchedFrequency(c.pitch, c.base), c.hz) << c.pitch << " x " << c.base;
 
   EXPECT_FLOAT_EQ(gainOfVolume(0), 1.0f);
   EXPECT_NEAR(gainOfVolume(-2000), 0.1f, 1e-6);
