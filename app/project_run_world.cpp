@@ -7,6 +7,7 @@
 #include "brain/backends/brain_runtime.h"
 #include "brain/compiler/compile_all.h"
 #include "brain/compiler/element_parameters.h"
+#include "brain/library/element_sounds.h"
 #include "editor/editor_messages.h"
 #include "platform/dialogs.h"
 #include "platform/platform_state.h"
@@ -85,7 +86,9 @@ void RuntimeErrorBoxes::raise(std::string_view text) {
 }
 
 ProjectRunWorld::ProjectRunWorld(Engine& engine)
-    : engine_(engine), pool_(wholePool(engine.memory)), errors_(engine) {}
+    : engine_(engine), pool_(wholePool(engine.memory)), errors_(engine) {
+  installElementSoundHooks(engine);
+}
 
 // The context points at this world's error boxes, which go with it.
 ProjectRunWorld::~ProjectRunWorld() { engine_.brain->runContext = {}; }
@@ -114,6 +117,7 @@ void ProjectRunWorld::initialiseObjects(Engine& engine) {
   startWorld(*engine.world, engine.session->project.lastElement);
   resetRace(engine.memory, engine.world->race);
   keepUnscaledBoxes(*engine.world, elementTable(engine.memory));
+  loadElementSounds(engine);
 }
 
 void ProjectRunWorld::compileBrains(Engine& engine) {
@@ -147,12 +151,16 @@ void ProjectRunWorld::worldStep(Engine& engine) {
   RunTickHooks hooks(engine);
   WorldState& world = *engine.world;
   tick(elementTable(engine.memory), world.lastElement, world.tick, hooks);
+  placeElementSounds(engine);
 }
 
 void ProjectRunWorld::raceUpdate(Engine& engine) { updateRace(engine.memory, engine.world->race); }
 
+void ProjectRunWorld::startSounds(Engine& engine) { startElementSounds(engine); }
+
 void ProjectRunWorld::tearDownScene(Engine& engine) {
   engine.brain->runContext = {};
+  releaseElementSounds(engine);
   PendingRunWorld::tearDownScene(engine);
 }
 

@@ -31,6 +31,8 @@ class ProjectRunWorld : public PendingRunWorld {
   // no gates and no racers.
   void initialiseObjects(Engine& engine) override;
   void compileBrains(Engine& engine) override;
+  // Every element sound far away, looping unless it waits for its instruction.
+  void startSounds(Engine& engine) override;
   void worldStep(Engine& engine) override;
   // Racers inside their next gate move on to the following one.
   void raceUpdate(Engine& engine) override;

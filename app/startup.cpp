@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/main_driver.h"
+#include "brain/library/element_sounds.h"
 #include "core/engine.h"
 #include "core/lookup_tables.h"
 #include "core/run_mode_file.h"
@@ -137,6 +138,7 @@ void shutDown(Engine& engine) {
   std::remove(engine.paths.tempFilePath->str().c_str());
   std::remove((engine.paths.dataDirectory->str() + "temp.tmp").c_str());
   PlatformState& platform = *engine.platform;
+  platform.sound.shutDown();
   platform.script.reset();
   platform.joysticks.close();
   platform.presenter.attach(nullptr);
@@ -168,6 +170,8 @@ int runProgram(int argc, char** argv) {
     engine.log.warn("netmode.ini found, but network sessions are not available yet; starting without one");
   int status = 0;
   if (openWindow(engine)) {
+    // config.ini's `Sound` and `SoundMixing` are not read at start yet: their defaults.
+    startSoundSystem(engine, SoundSettings{});
     if (openJoysticks(engine))
       runMainDriver(engine);
     else

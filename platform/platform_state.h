@@ -14,6 +14,7 @@
 #include "platform/joysticks.h"
 #include "platform/main_window.h"
 #include "platform/mouse.h"
+#include "platform/sound/sound_system.h"
 #include "platform/window_input.h"
 
 namespace quarn {
@@ -28,6 +29,7 @@ struct PlatformState {
   Joysticks joysticks;
   Dialogs dialogs;
   FramePresenter presenter;
+  SoundSystem sound;
   std::array<SDL_Color, 256> panelPalette{};
   std::array<SDL_Color, 256> uiPalette = defaultPalette();
 

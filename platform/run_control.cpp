@@ -9,6 +9,7 @@
 #include "platform/input_waits.h"
 #include "platform/leave_request.h"
 #include "platform/platform_state.h"
+#include "platform/sound/muted_sound.h"
 
 namespace quarn {
 
@@ -69,7 +70,7 @@ void presentUiSurface(Engine& engine) {
 void clearSurfaces(Engine& engine) { engine.platform->presenter.clear(); }
 
 void runtimeErrorBox(Engine& engine, const std::string& text) {
-  noteMissing(engine, "Silencing the sound while a box is shown");
+  MutedSound quiet(engine.platform->sound);
   clearSurfaces(engine);
   DialogRequest request;
   request.caption = "Runtime Error";
@@ -88,12 +89,14 @@ int32_t pauseRun(Engine& engine) {
     engine.run.drawFrame(engine);
   else
     noteMissing(engine, "Drawing the frame outside a run");
-  noteMissing(engine, "Silencing the sound while a box is shown");
-  if (!engine.automation.fast) {
-    for (uint32_t waited = 0; waited < kPauseMs && !leaveRequested(); waited += kPauseSliceMs)
-      SDL_Delay(kPauseSliceMs);
+  {
+    MutedSound quiet(engine.platform->sound);
+    if (!engine.automation.fast) {
+      for (uint32_t waited = 0; waited < kPauseMs && !leaveRequested(); waited += kPauseSliceMs)
+        SDL_Delay(kPauseSliceMs);
+    }
+    waitAnyInput(engine);
   }
-  waitAnyInput(engine);
   restartPacing(engine);
   return 0;
 }

@@ -11,6 +11,7 @@
 #include "brain/library/program_handlers.h"
 #include "brain/library/query_handlers.h"
 #include "brain/library/race_handlers.h"
+#include "brain/library/sound_handlers.h"
 #include "brain/library/string_handlers.h"
 #include "brain/library/system_handlers.h"
 #include "brain/library/track_handlers.h"
@@ -26,7 +27,7 @@ constexpr std::span<const HandlerBinding> kModules[] = {
     handlers::kElementStateBindings, handlers::kQueryBindings,
     handlers::kStringBindings, handlers::kArrayBindings,  handlers::kGlobalBindings,
     handlers::kProgramBindings, handlers::kInputBindings, handlers::kSystemBindings,
-    handlers::kTrackBindings, handlers::kRaceBindings,
+    handlers::kTrackBindings, handlers::kRaceBindings, handlers::kSoundBindings,
 };
 
 constexpr bool bindingsAreSound() {

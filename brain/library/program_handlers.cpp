@@ -5,6 +5,7 @@
 #include "brain/library/library_state.h"
 #include "platform/platform_state.h"
 #include "platform/run_control.h"
+#include "platform/sound/muted_sound.h"
 #include "world/world_state.h"
 
 namespace quarn::handlers {
@@ -99,11 +100,14 @@ MessageBoxChoice messageBoxChoice(std::string text, int32_t buttons, int32_t ico
 int32_t msgBox(Engine* engine, int32_t s, int32_t buttons, int32_t icon, int32_t defaultButton, int32_t) {
   std::string text(stringOrEmpty(engine->memory, brainLibrary(*engine).buffers, s));
   MessageBoxChoice box = messageBoxChoice(std::move(text), buttons, icon, defaultButton);
-  noteMissing(*engine, "Silencing the sound while a box is shown");
-  clearSurfaces(*engine);
-  SDL_ShowCursor(SDL_ENABLE);
-  int chosen = engine->platform->dialogs.show(box.request);
-  SDL_ShowCursor(SDL_DISABLE);
+  int chosen = -1;
+  {
+    MutedSound quiet(engine->platform->sound);
+    clearSurfaces(*engine);
+    SDL_ShowCursor(SDL_ENABLE);
+    chosen = engine->platform->dialogs.show(box.request);
+    SDL_ShowCursor(SDL_DISABLE);
+  }
   restartPacing(*engine);
   if (chosen < 0 || chosen >= static_cast<int>(box.answers.size())) return -1;
   return box.answers[static_cast<size_t>(chosen)];

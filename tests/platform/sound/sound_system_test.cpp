@@ -1,0 +1,224 @@
+// The sound device through OpenAL Soft's wave-file back end: what these tests measure is the
+// output the library really mixed.
+
+#include "platform/sound/sound_system.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "platform/sound/muted_sound.h"
+#include "tests/support/sound_output.h"
+#include "tests/support/test_support.h"
+
+namespace quarn {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(SoundRules, RatesPitchesAndVolumes) {
+  EXPECT_EQ(outputRateOf(0), 11025);
+  EXPECT_EQ(outputRateOf(1), 11025);
+  EXPECT_EQ(outputRateOf(2), 22050);
+  EXPECT_EQ(outputRateOf(3), 44100);
+  EXPECT_EQ(outputRateOf(7), 22050);
+
+  struct Case {
+    int32_t pitch, base, hz;
+  } cases[] = {
+      {4096, 22050, 22050},       {8192, 22050, 44100},    {1, 22050, 100},       {409599, 1, 100},
+      {409600, 1, 100},           {409604096, 1, 100000},  {409599999, 1, 99999}, {-4096, 22050, 100},
+      {INT32_MAX, 44100, 100000}, {INT32_MIN, 44100, 100}, {2048, 11025, 5512},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(pitchedFrequency(c.pitch, c.base), c.hz) << c.pitch << " x " << c.base;
+
+  EXPECT_FLOAT_EQ(gainOfVolume(0), 1.0f);
+  EXPECT_NEAR(gainOfVolume(-2000), 0.1f, 1e-6);
+  EXPECT_FLOAT_EQ(gainOfVolume(-10000), 0.0f);
+  EXPECT_FLOAT_EQ(gainOfVolume(-30000), 0.0f);
+  EXPECT_FLOAT_EQ(gainOfVolume(500), 1.0f);  // no louder than recorded
+}
+
+// Every process that opens the device writes its output to one file, named before the
+// library reads its configuration.
+struct WaveOutput {
+  test::ScratchDir dir;
+  fs::path output = dir / "mixed.wav";
+  WaveOutput() {
+    test::writeFile(dir / "alsoft.conf", test::waveFileConfig(output));
+    setenv("ALSOFT_CONF", (dir / "alsoft.conf").c_str(), 1);
+    setenv("ALSOFT_DRIVERS", "wave", 1);
+  }
+};
+
+const WaveOutput& waveOutput() {
+  static WaveOutput w;
+  return w;
+}
+
+struct MixedSound : ::testing::Test {
+  SoundSystem sound;
+  WavSound tone;
+
+  void SetUp() override {
+    waveOutput();
+    std::string bytes = test::sineWav(22050, 440, 0.1);
+    std::string problem;
+    ASSERT_TRUE(readWav({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, tone, problem));
+  }
+  void start(int32_t mixing, int32_t rate = 3) {
+    std::string problem;
+    ASSERT_TRUE(sound.start({rate, mixing}, problem)) << problem;
+  }
+  void attachTone(int32_t element, int32_t volume = 0, float minimumDistance = 1) {
+    std::string problem;
+    ASSERT_TRUE(sound.attach(element, tone, {minimumDistance, volume}, problem)) << problem;
+  }
+  // Lets the device mix for `seconds`, closes it and reads back what it wrote.
+  test::MixedOutput listen(double seconds) {
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    sound.shutDown();
+    return test::MixedOutput::read(waveOutput().output);
+  }
+};
+
+TEST_F(MixedSound, ALoopingSoundGoesOnPastItsLengthAndStopsWhenStopped) {
+  start(0);
+  attachTone(5);
+  sound.play(5, false);
+  EXPECT_TRUE(sound.playing(5));
+  test::MixedOutput out = listen(0.5);
+  ASSERT_EQ(out.rate, 44100);
+  // The tone lasts 0.1 s; heard through the end only when it loops.
+  EXPECT_GT(test::rms(out.between(out.seconds() - 0.15, out.seconds() - 0.05)), 0.1);
+  EXPECT_NEAR(test::frequencyOf(out.between(0.1, out.seconds()), out.rate), 440, 10);
+
+  start(0);
+  attachTone(5);
+  sound.play(5, true);
+  out = listen(0.5);
+  EXPECT_FALSE(sound.playing(5));
+  EXPECT_LT(test::rms(out.between(out.seconds() - 0.2, out.seconds())), 0.001);
+}
+
+TEST_F(MixedSound, Pitch8192DoublesTheFrequency) {
+  start(0);
+  attachTone(1);
+  sound.setFrequency(1, pitchedFrequency(8192, sound.baseFrequency(1)));
+  EXPECT_EQ(sound.baseFrequency(1), 22050);
+  sound.play(1, false);
+  test::MixedOutput out = listen(0.4);
+  EXPECT_NEAR(test::frequencyOf(out.between(0.1, out.seconds()), out.rate), 880, 15);
+}
+
+// The level of a looping tone at `distance` metres ahead of the listener.
+double levelAt(MixedSound& t, int32_t mixing, float distance) {
+  t.start(mixing);
+  t.attachTone(0, 0, 2);
+  t.sound.placeListener({}, {}, {0, 0, 1}, {0, 1, 0});
+  t.sound.place(0, {0, 0, distance}, {});
+  t.sound.play(0, false);
+  test::MixedOutput out = t.listen(0.4);
+  return test::rms(out.between(0.15, out.seconds() - 0.05));
+}
+
+TEST_F(MixedSound, PlainStereoIgnoresDistanceAnd3dMixingFallsOffWithIt) {
+  double plainNear = levelAt(*this, 0, 2);
+  double plainFar = levelAt(*this, 0, 200);
+  EXPECT_GT(plainNear, 0.1);
+  EXPECT_NEAR(plainFar / plainNear, 1.0, 0.05);
+
+  double near3d = levelAt(*this, 1, 2);
+  double far3d = levelAt(*this, 1, 200);
+  EXPECT_GT(near3d, 0.1);
+  // Inverse distance with roll-off 0.7 from 2 m: 2 / (2 + 0.7 x 198) at 200 m.
+  EXPECT_NEAR(far3d / near3d, 2.0 / (2.0 + 0.7 * 198.0), 0.01);
+}
+
+// Left and right levels of a tone 5 m to the listener's right, in this system's axes (x right
+// of a listener facing +z), and of one ahead.
+TEST_F(MixedSound, ASoundToTheRightIsLouderOnTheRight) {
+  for (SoundVector at : {SoundVector{5, 0, 0}, SoundVector{0, 0, 5}}) {
+    start(1);
+    attachTone(0, 0, 2);
+    sound.placeListener({}, {}, {0, 0, 1}, {0, 1, 0});
+    sound.place(0, at, {});
+    sound.play(0, false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    sound.shutDown();
+    double left = test::rms(test::MixedOutput::read(waveOutput().output, 0).between(0.1, 0.25));
+    double right = test::rms(test::MixedOutput::read(waveOutput().output, 1).between(0.1, 0.25));
+    if (at.x > 0)
+      EXPECT_GT(right, 3 * left) << left << " " << right;
+    else
+      EXPECT_NEAR(left / right, 1.0, 0.05);
+  }
+}
+
+TEST_F(MixedSound, VolumeIsInHundredthsOfADecibel) {
+  start(0);
+  attachTone(0, 0);
+  sound.play(0, false);
+  double full = test::rms(listen(0.3).between(0.1, 0.25));
+  start(0);
+  attachTone(0, -2000);
+  sound.play(0, false);
+  double quiet = test::rms(listen(0.3).between(0.1, 0.25));
+  EXPECT_NEAR(quiet / full, 0.1, 0.01);
+}
+
+TEST_F(MixedSound, MutedOutputIsSilentAndRestoredOutputIsNot) {
+  start(0);
+  attachTone(3);
+  sound.mute();
+  sound.play(3, false);
+  EXPECT_TRUE(sound.muted());
+  test::MixedOutput muted = listen(0.3);
+  EXPECT_LT(test::rms(muted.samples), 0.0005);
+
+  start(0);
+  attachTone(3);
+  sound.mute();
+  sound.restore();
+  sound.play(3, false);
+  EXPECT_GT(test::rms(listen(0.3).between(0.1, 0.25)), 0.1);
+}
+
+TEST_F(MixedSound, ABoxInsideABoxKeepsTheSilenceUntilTheOuterOneCloses) {
+  start(0);
+  {
+    MutedSound outer(sound);
+    {
+      MutedSound inner(sound);
+      EXPECT_TRUE(sound.muted());
+    }
+    EXPECT_TRUE(sound.muted());
+  }
+  EXPECT_FALSE(sound.muted());
+  sound.shutDown();
+}
+
+TEST(SoundSwitchedOff, NoDeviceIsOpenedAndEveryCallDoesNothing) {
+  SoundSystem sound;
+  std::string problem;
+  EXPECT_FALSE(sound.start({0, 1}, problem));
+  EXPECT_FALSE(problem.empty());
+  EXPECT_FALSE(sound.running());
+  WavSound tone;
+  tone.channels = 1;
+  tone.bitsPerSample = 16;
+  tone.sampleRate = 22050;
+  tone.samples.assign(200, 0);
+  EXPECT_FALSE(sound.attach(0, tone, {}, problem));
+  sound.play(0, false);
+  sound.mute();
+  EXPECT_FALSE(sound.playing(0));
+  EXPECT_FALSE(sound.has(0));
+  EXPECT_EQ(sound.baseFrequency(0), 0);
+}
+
+}  // namespace
+}  // namespace quarn
