@@ -1,13 +1,15 @@
 #pragma once
 // What the world keeps for the project that runs, besides the element table: the last used
 // element, the tick's counters, the motion stack's top, the boxes as the scene built them, and
-// the way out to the element sounds.
+// the way out to the element sounds, the collision pairs and the ground maps.
 
 #include <array>
 #include <cstdint>
 #include <functional>
 
+#include "world/collision_pass.h"
 #include "world/element_record.h"
+#include "world/ground_state.h"
 #include "world/tick.h"
 
 namespace quarn {
@@ -33,6 +35,8 @@ struct WorldState {
   // the record's box from it.
   std::array<RecordBox, kElementCount> unscaledBoxes{};
   ElementSoundHooks sounds;
+  CollisionState collisions;  // the pair list of the channel table
+  GroundState ground;         // ground maps, the ground boundary and the volume
 };
 
 // A project starts: its last element, fresh tick counters, an empty motion stack, the sound heard
