@@ -2,6 +2,7 @@
 
 #include <span>
 
+#include "app/run_ground.h"
 #include "core/engine.h"
 #include "core/random_number.h"
 #include "brain/backends/brain_runtime.h"
@@ -73,7 +74,9 @@ ProjectRunWorld::~ProjectRunWorld() { engine_.brain->runContext = {}; }
 
 void ProjectRunWorld::loadData(Engine& engine) {
   pool_ = wholePool(engine.memory);
+  prepareBoundaries(engine, elementLines(engine));
   assignElementSlots(engine.memory, engine.strings, elementLines(engine), {}, logSink(engine));
+  loadGroundMaps(engine, elementLines(engine));
   noteMissing(engine, "Loading the elements' resources (visuals, sprites, sounds)");
 }
 
@@ -91,6 +94,7 @@ void ProjectRunWorld::initialiseObjects(Engine& engine) {
   fillRemainingRecords(engine.memory, engine.session->project.elementCount());
   startWorld(*engine.world, engine.session->project.lastElement);
   keepUnscaledBoxes(*engine.world, elementTable(engine.memory));
+  startCollisions(engine);
 }
 
 void ProjectRunWorld::compileBrains(Engine& engine) {
@@ -125,6 +129,8 @@ void ProjectRunWorld::worldStep(Engine& engine) {
   WorldState& world = *engine.world;
   tick(elementTable(engine.memory), world.lastElement, world.tick, hooks);
 }
+
+void ProjectRunWorld::proximityPairs(Engine& engine) { runCollisionPass(engine); }
 
 void ProjectRunWorld::tearDownScene(Engine& engine) {
   engine.brain->runContext = {};

@@ -31,6 +31,8 @@ class ProjectRunWorld : public PendingRunWorld {
   void initialiseObjects(Engine& engine) override;
   void compileBrains(Engine& engine) override;
   void worldStep(Engine& engine) override;
+  // The collision pass, before the world step.
+  void proximityPairs(Engine& engine) override;
   void tearDownScene(Engine& engine) override;
 
  private:

@@ -6,9 +6,11 @@
 // Everything here is integer arithmetic on millimetres except the footprint crossing test of
 // box collisions, which works in floating point.
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
+#include "world/collision_contact.h"
 #include "world/element_record.h"
 
 namespace quarn {
@@ -30,6 +32,8 @@ struct CollisionState {
   std::vector<CollisionPair> pairs;
   // Pairs the table marks beyond the list's room; they never collide. Reported once per build.
   int32_t droppedPairs = 0;
+  // The last contact of each element with a ground map's triangles (h_poly_collision).
+  std::array<Contact, kElementCount> contacts{};
 };
 
 // The palette index of a channel's colour; a channel outside 0..11 has the colour of 0.

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "world/ground_map.h"
+#include "world/ground_shape.h"
 
 namespace quarn {
 
@@ -16,6 +17,9 @@ struct GroundState {
   int32_t groundElement = -1;  // the boundary answering ground queries; -1 for none
   int32_t volumeElement = -1;  // the current volume; -1 for none
   int32_t lastTriangle = -1;   // in the ground element's map; -1 for none
+  // The 3D shape marked for ground use, answering ground queries when no boundary is set; null
+  // while the project has none.
+  std::shared_ptr<const GroundShape> shape;
 };
 
 // The map of an element, or nullptr when it has none.
