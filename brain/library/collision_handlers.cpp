@@ -1,6 +1,7 @@
 #include "brain/library/collision_handlers.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "brain/library/aiming_handlers.h"
 #include "world/collision_contact.h"
@@ -77,7 +78,15 @@ int32_t rebound(Engine* engine, int32_t a, int32_t b, int32_t, int32_t, int32_t)
   int32_t turn = normalizeAngle(wrap32(-static_cast<int64_t>(directionXzOf(engine, *ra, *rb))));
   AnglePair va = rotatePair(sine, ra->velocity.x, ra->velocity.z, turn);
   AnglePair vb = rotatePair(sine, rb->velocity.x, rb->velocity.z, turn);
-  std::swap(va.p, vb.p);
+  // The heading's zero lies along z, so the turn by minus the heading brings the line between the
+  // centres onto one axis; which one is read off the turned line itself. The parts along it are
+  // exchanged and the parts across it stay, so a head-on bounce hands the motion over.
+  AnglePair line = rotatePair(sine, wrap32((static_cast<int64_t>(rb->position.x) - ra->position.x) >> 9),
+                              wrap32((static_cast<int64_t>(rb->position.z) - ra->position.z) >> 9), turn);
+  if (std::llabs(line.p) >= std::llabs(line.q))
+    std::swap(va.p, vb.p);
+  else
+    std::swap(va.q, vb.q);
   int32_t back = normalizeAngle(wrap32(-static_cast<int64_t>(turn)));
   va = rotatePair(sine, va.p, va.q, back);
   vb = rotatePair(sine, vb.p, vb.q, back);
