@@ -26,10 +26,11 @@ bool isBoundary(Engine& engine, const EngineString& line) {
   return lineKind(engine.strings, line) == static_cast<int32_t>(ProjectKind::Boundary);
 }
 
-// An aspect name as the project gives it, found in the data folder unless it is absolute.
-std::string dataPath(Engine& engine, const std::string& name) {
+// An aspect name as the project gives it ("./grndmaps/hill.m3d"), from the program folder unless
+// it is absolute.
+std::string aspectPath(Engine& engine, const std::string& name) {
   if (!name.empty() && name.front() == '/') return name;
-  return engine.paths.dataDirectory->str() + name;
+  return engine.paths.baseDirectory->str() + name;
 }
 
 }  // namespace
@@ -43,7 +44,7 @@ void prepareBoundaries(Engine& engine, std::span<EngineString* const> lines) {
     if (line == nullptr || !isBoundary(engine, *line)) continue;
     std::string aspect = lineFieldText(engine.strings, *line, line_field::kAspect);
     if (aspect.empty()) continue;
-    prepareBoundary(dataPath(engine, aspect), notices);
+    prepareBoundary(aspectPath(engine, aspect), notices);
   }
 }
 
@@ -57,7 +58,7 @@ void loadGroundMaps(Engine& engine, std::span<EngineString* const> lines) {
     std::string aspect = lineFieldText(engine.strings, *lines[i], line_field::kAspect);
     std::string problem = "no ground map named";
     std::optional<GroundMap> map;
-    if (!aspect.empty()) map = readGroundMap(dataPath(engine, aspect), &problem);
+    if (!aspect.empty()) map = readGroundMap(aspectPath(engine, aspect), &problem);
     std::shared_ptr<const GroundMap> loaded;
     if (map) {
       loaded = std::make_shared<const GroundMap>(std::move(*map));
@@ -65,7 +66,7 @@ void loadGroundMaps(Engine& engine, std::span<EngineString* const> lines) {
       engine.log.warn("ground map " + aspect + ": " + problem + "; " + kDefaultGroundMap + " is used");
       if (!fallback) {
         std::string defaultProblem;
-        std::optional<GroundMap> substitute = readGroundMap(dataPath(engine, kDefaultGroundMap), &defaultProblem);
+        std::optional<GroundMap> substitute = readGroundMap(aspectPath(engine, kDefaultGroundMap), &defaultProblem);
         if (!substitute) {
           engine.log.warn(std::string(kDefaultGroundMap) + ": " + defaultProblem + "; the boundary has no ground");
           substitute = emptyGroundMap();
