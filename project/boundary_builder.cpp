@@ -84,6 +84,10 @@ GroundMap buildGroundMap(const Model3ds& model, uint32_t sourceChecksum) {
   if (map.extent > 0) {
     double e = map.extent;
     double side = e / kGroundGridSide;
+    // Cells are placed as the ground query finds them: column q holds x with
+    // q E / 128 <= x + E/2 < (q + 1) E / 128, E/2 in whole millimetres (for an odd E, half a
+    // millimetre off the exact centre).
+    double half = static_cast<double>(map.extent / 2);
     for (int32_t t = 0; t < map.triangleCount(); ++t) {
       const int32_t* v = map.triangle(t);
       std::array<P, 3> tri = {P{static_cast<double>(v[0]), static_cast<double>(v[2])},
@@ -95,18 +99,19 @@ GroundMap buildGroundMap(const Model3ds& model, uint32_t sourceChecksum) {
       double minZ = std::min({tri[0].z, tri[1].z, tri[2].z}), maxZ = std::max({tri[0].z, tri[1].z, tri[2].z});
       // Only the cells the triangle's bounds reach: a triangle wholly to one side of a cell
       // never belongs to it.
-      int32_t k0 = std::max(-64, static_cast<int32_t>(std::floor(minX / side)) - 1);
-      int32_t k1 = std::min(63, static_cast<int32_t>(std::floor(maxX / side)) + 1);
-      int32_t r0 = std::max(-64, static_cast<int32_t>(std::floor(minZ / side)) - 1);
-      int32_t r1 = std::min(63, static_cast<int32_t>(std::floor(maxZ / side)) + 1);
+      auto first = [&](double v) { return std::max(0.0, std::floor((v + half) / side) - 1); };
+      auto last = [&](double v) { return std::min(127.0, std::floor((v + half) / side) + 1); };
+      if (maxX + half < 0 || maxZ + half < 0 || minX + half > e || minZ + half > e) continue;
+      auto k0 = static_cast<int32_t>(first(minX)), k1 = static_cast<int32_t>(last(maxX));
+      auto r0 = static_cast<int32_t>(first(minZ)), r1 = static_cast<int32_t>(last(maxZ));
       for (int32_t r = r0; r <= r1; ++r) {
-        double z0 = r * e / kGroundGridSide, z1 = (r + 1) * e / kGroundGridSide;
+        double z0 = r * e / kGroundGridSide - half, z1 = (r + 1) * e / kGroundGridSide - half;
         if (maxZ < z0 || minZ > z1) continue;
         for (int32_t k = k0; k <= k1; ++k) {
-          double x0 = k * e / kGroundGridSide, x1 = (k + 1) * e / kGroundGridSide;
+          double x0 = k * e / kGroundGridSide - half, x1 = (k + 1) * e / kGroundGridSide - half;
           if (maxX < x0 || minX > x1) continue;
           if (belongs(tri, area, x0, x1, z0, z1))
-            cells[static_cast<size_t>((r + 64) * kGroundGridSide + (k + 64))].push_back(t);
+            cells[static_cast<size_t>(r * kGroundGridSide + k)].push_back(t);
         }
       }
     }
