@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "project/boundary_builder.h"
 #include "tests/brain/world_brains.h"
 #include "world/collision_pass.h"
+#include "world/units.h"
 
 namespace quarn::test {
 namespace {
@@ -190,6 +192,49 @@ TEST_P(CollisionBrains, GroundSetVolumesAndContacts) {
   run({"r = inside_volume(element(1))", "volume_set(element(2))", "s = inside_volume(element(1))"});
   EXPECT_EQ(r(), -1);
   EXPECT_EQ(s(), 0) << "volume_set of an element without a map sets none";
+}
+
+TEST_P(CollisionBrains, SlopesTiltTheElementAndTheGroundBouncesItBack) {
+  // A ramp rising 1 m per metre towards +z, over -5..5 m.
+  Model3ds model;
+  model.meshes.emplace_back();
+  Mesh3ds& ramp = model.meshes[0];
+  ramp.vertices = {{-5000, -5000, -5000}, {-5000, 5000, 5000}, {5000, -5000, -5000}, {5000, 5000, 5000}};
+  ramp.faces = {{{0, 1, 2}, 0}, {{2, 1, 3}, 0}};
+  GroundState& ground = w.world().ground;
+  ground.maps[8] = std::make_shared<const GroundMap>(buildGroundMap(model, 0));
+  ground.groundElement = 8;
+  ElementRecord& e = w.record(1);
+  e.position = {0, mm(1000), mm(1000)};
+  e.radius = 100;
+  e.box = {100, 300, 100, -100, -200, -100};
+  run({"r = ground_slope(element(1))", "s = bottom(element(1))"});
+  EXPECT_EQ(r(), 45 * 512);
+  EXPECT_EQ(s(), mm(800));
+  // Facing +z (heading 0) up the ramp: the nose goes up by 45 degrees, which is rotation x -45.
+  run({"over_ground_slope(element(1), 0, 0)"});
+  EXPECT_EQ(e.position.y, mm(1000));
+  EXPECT_NEAR(e.rotation.x, (360 - 45) * 512, 2);
+  EXPECT_NEAR(e.rotation.z, 0, 2);
+  // Turned to face +x, the ramp rises to its left: the tilt is a roll.
+  e.rotation = {0, 90 * 512, 0};
+  run({"over_ground_g(element(1), 512, 512)"});
+  EXPECT_EQ(e.position.y, mm(1001));
+  EXPECT_NEAR(e.rotation.x, 0, 2);
+  EXPECT_NEAR(std::abs(angleDifference(e.rotation.z, 0)), 45 * 512 / 2, 2) << "half of the way with g = 512";
+  // A limit below the slope leaves the tilt as it is.
+  e.rotation = {0, 0, 0};
+  run({"over_ground_slope(element(1), 0, 40 * 512)"});
+  EXPECT_EQ(e.rotation.x, 0);
+  // Sunk 300 mm into the ramp, falling: put back on it, the fall turned along the normal.
+  e.position = {0, mm(700), mm(1000)};
+  e.velocity = {0, mm(-10), 0};
+  run({"boundary_rebound(element(1), 1024)"});
+  EXPECT_EQ(e.position.y, mm(1000));
+  EXPECT_NEAR(e.velocity.y, 0, 2) << "a fall onto a 45-degree slope leaves sideways";
+  EXPECT_NEAR(e.velocity.z, mm(-10), 2);
+  run({"boundary_rebound(element(1), 1024)"});
+  EXPECT_NEAR(e.velocity.z, mm(-10), 2) << "on the ground: nothing changes";
 }
 
 TEST_P(CollisionBrains, LooseFramesAndStrangersAnswerZero) {
