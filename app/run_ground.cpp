@@ -66,9 +66,11 @@ void loadGroundMaps(Engine& engine, std::span<EngineString* const> lines) {
       engine.log.warn("ground map " + aspect + ": " + problem + "; " + kDefaultGroundMap + " is used");
       if (!fallback) {
         std::string defaultProblem;
-        std::optional<GroundMap> substitute = readGroundMap(aspectPath(engine, kDefaultGroundMap), &defaultProblem);
+        std::optional<GroundMap> substitute =
+            readGroundMap(aspectPath(engine, kDefaultGroundMap), &defaultProblem);
         if (!substitute) {
-          engine.log.warn(std::string(kDefaultGroundMap) + ": " + defaultProblem + "; the boundary has no ground");
+          engine.log.warn(std::string(kDefaultGroundMap) + ": " + defaultProblem +
+                          "; the boundary has no ground");
           substitute = emptyGroundMap();
         }
         fallback = std::make_shared<const GroundMap>(std::move(*substitute));

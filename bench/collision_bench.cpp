@@ -39,7 +39,8 @@ double seconds(Clock::duration d) { return std::chrono::duration<double>(d).coun
 std::vector<int32_t> sineTable() {
   std::vector<int32_t> t(3600);
   for (size_t i = 0; i < t.size(); ++i)
-    t[i] = static_cast<int32_t>(std::lround(std::sin(static_cast<double>(i) / 8 * std::numbers::pi / 180) * 32768));
+    t[i] = static_cast<int32_t>(
+        std::lround(std::sin(static_cast<double>(i) / 8 * std::numbers::pi / 180) * 32768));
   return t;
 }
 
@@ -69,8 +70,8 @@ void plainPass(int32_t* pairs, int pairCount, ElementRecord* table) {
 }
 
 // The floor of the ground query: the same containment, plane height and choice, inlined.
-int32_t plainGround(const int32_t* tris, const uint32_t* start, const int32_t* lists, int32_t e, int32_t x, int32_t z,
-                    int32_t y, int32_t margin) {
+int32_t plainGround(const int32_t* tris, const uint32_t* start, const int32_t* lists, int32_t e, int32_t x,
+                    int32_t z, int32_t y, int32_t margin) {
   int64_t xm = x >> 9, zm = z >> 9, half = e / 2;
   if (xm + half < 0 || zm + half < 0) return 0;
   int64_t col = (xm + half) * 128 / e, row = (zm + half) * 128 / e;
@@ -83,7 +84,8 @@ int32_t plainGround(const int32_t* tris, const uint32_t* start, const int32_t* l
   double px = static_cast<double>(xm), pz = static_cast<double>(zm);
   for (uint32_t i = start[cell]; i < start[cell + 1]; ++i) {
     const int32_t* v = tris + 9 * lists[i];
-    double area = (double(v[3]) - v[0]) * (double(v[8]) - v[2]) - (double(v[5]) - v[2]) * (double(v[6]) - v[0]);
+    double area =
+        (double(v[3]) - v[0]) * (double(v[8]) - v[2]) - (double(v[5]) - v[2]) * (double(v[6]) - v[0]);
     if (area == 0.0) continue;
     double c0 = (double(v[3]) - v[0]) * (pz - v[2]) - (double(v[5]) - v[2]) * (px - v[0]);
     double c1 = (double(v[6]) - v[3]) * (pz - v[5]) - (double(v[8]) - v[5]) * (px - v[3]);
@@ -93,7 +95,8 @@ int32_t plainGround(const int32_t* tris, const uint32_t* start, const int32_t* l
     if (v[1] == v[4] && v[1] == v[7]) {
       mm = v[1];
     } else {
-      double ux = v[3] - v[0], uy = v[4] - v[1], uz = v[5] - v[2], wx = v[6] - v[0], wy = v[7] - v[1], wz = v[8] - v[2];
+      double ux = v[3] - v[0], uy = v[4] - v[1], uz = v[5] - v[2], wx = v[6] - v[0], wy = v[7] - v[1],
+             wz = v[8] - v[2];
       double nx = uy * wz - uz * wy, ny = uz * wx - ux * wz, nz = ux * wy - uy * wx;
       mm = ny == 0.0 ? v[1] : v[1] - (nx * (px - v[0]) + nz * (pz - v[2])) / ny;
     }
@@ -125,17 +128,20 @@ int main(int argc, char** argv) {
     r.flags = kFlagOn | kFlagCollisions;
     r.element_id = 1u << (i % 32);
     r.radius = r.radius_max = 500 + static_cast<int32_t>(rng() % 1500);
-    r.position = {static_cast<int32_t>(rng() % 12000) * 512 - 6000 * 512, static_cast<int32_t>(rng() % 12000) * 512 - 6000 * 512,
+    r.position = {static_cast<int32_t>(rng() % 12000) * 512 - 6000 * 512,
+                  static_cast<int32_t>(rng() % 12000) * 512 - 6000 * 512,
                   static_cast<int32_t>(rng() % 12000) * 512 - 6000 * 512};
   }
   std::vector<uint8_t> channels(65536, 0);
   int marked = 0;
   for (int i = 0; i < 256 && marked < kMaxCollisionPairs; ++i)
-    for (int j = i + 1; j < 256 && marked < kMaxCollisionPairs; ++j, ++marked) channels[static_cast<size_t>(i * 256 + j)] = static_cast<uint8_t>(1 + marked % 11);
+    for (int j = i + 1; j < 256 && marked < kMaxCollisionPairs; ++j, ++marked)
+      channels[static_cast<size_t>(i * 256 + j)] = static_cast<uint8_t>(1 + marked % 11);
   CollisionState state;
   buildPairList(state, channels.data());
   std::vector<int32_t> flatPairs;
-  for (const CollisionPair& p : state.pairs) flatPairs.insert(flatPairs.end(), {p.larger, p.smaller, p.colour, 0});
+  for (const CollisionPair& p : state.pairs)
+    flatPairs.insert(flatPairs.end(), {p.larger, p.smaller, p.colour, 0});
   const int pairCount = static_cast<int>(state.pairs.size());
 
   std::string problem;
@@ -153,8 +159,10 @@ int main(int argc, char** argv) {
     for (int k = 0; k < 3; ++k) q[static_cast<size_t>(k)] *= 512;
   }
 
-  std::printf("collision pass: %d elements, %d pairs, %d passes a round; ground: %d triangles, %d queries x %d a round\n",
-              kElementCount, pairCount, kPasses, map.triangleCount(), kQueries, kQueryRounds);
+  std::printf(
+      "collision pass: %d elements, %d pairs, %d passes a round; ground: %d triangles, %d queries x %d a "
+      "round\n",
+      kElementCount, pairCount, kPasses, map.triangleCount(), kQueries, kQueryRounds);
   // The fastest round of each side is compared: the machine is shared, and slow rounds are noise.
   double passBest = 1e9, floorPassBest = 1e9, groundBest = 1e9, floorGroundBest = 1e9;
   long long touches = 0, grounded = 0;
@@ -191,8 +199,9 @@ int main(int argc, char** argv) {
     for (int r = 0; r < kQueryRounds; ++r)
       for (int i = 0; i < kQueries; ++i) {
         const auto& q = queries[static_cast<size_t>(i)];
-        plainAnswers[static_cast<size_t>(i)] = plainGround(map.triangles.data(), map.cellStart.data(), map.cellTriangles.data(),
-                                                           map.extent, q[0], q[1], q[2], q[3]);
+        plainAnswers[static_cast<size_t>(i)] =
+            plainGround(map.triangles.data(), map.cellStart.data(), map.cellTriangles.data(), map.extent,
+                        q[0], q[1], q[2], q[3]);
       }
     Clock::time_point g2 = Clock::now();
     if (engineAnswers != plainAnswers) {
@@ -206,12 +215,14 @@ int main(int argc, char** argv) {
     floorPassBest = std::min(floorPassBest, seconds(t2 - t1));
     groundBest = std::min(groundBest, seconds(g1 - g0));
     floorGroundBest = std::min(floorGroundBest, seconds(g2 - g1));
-    std::printf("round %d: pass %.3f ms vs floor %.3f ms (x%.2f); ground %.3f ms vs floor %.3f ms (x%.2f)\n", round + 1,
-                seconds(t1 - t0) * 1000 / kPasses, seconds(t2 - t1) * 1000 / kPasses, passRatio,
+    std::printf("round %d: pass %.3f ms vs floor %.3f ms (x%.2f); ground %.3f ms vs floor %.3f ms (x%.2f)\n",
+                round + 1, seconds(t1 - t0) * 1000 / kPasses, seconds(t2 - t1) * 1000 / kPasses, passRatio,
                 seconds(g1 - g0) * 1000 / kQueryRounds, seconds(g2 - g1) * 1000 / kQueryRounds, groundRatio);
   }
-  std::printf("touching pairs %lld of %d; queries with ground %lld of %d\n", touches, pairCount, grounded, kQueries);
-  std::printf("ratio to the floor, fastest rounds: collision pass x%.2f, ground queries x%.2f (target: within x2)\n",
-              passBest / floorPassBest, groundBest / floorGroundBest);
+  std::printf("touching pairs %lld of %d; queries with ground %lld of %d\n", touches, pairCount, grounded,
+              kQueries);
+  std::printf(
+      "ratio to the floor, fastest rounds: collision pass x%.2f, ground queries x%.2f (target: within x2)\n",
+      passBest / floorPassBest, groundBest / floorGroundBest);
   return 0;
 }

@@ -75,7 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string fl;
     put16(fl, faces);
     for (int i = 0; i < faces * 4; ++i) put16(fl, static_cast<uint16_t>(in.byte() % 26));
-    std::string mesh = chunk(0x4100, chunk(0x4110, v, lengthFor()) + chunk(0x4120, fl, lengthFor()), lengthFor());
+    std::string mesh =
+        chunk(0x4100, chunk(0x4110, v, lengthFor()) + chunk(0x4120, fl, lengthFor()), lengthFor());
     objects += chunk(0x4000, std::string("M") + '\0' + mesh, lengthFor());
   }
   std::string file = chunk(0x4D4D, chunk(0x3D3D, objects, lengthFor()), lengthFor());
@@ -92,11 +93,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check(back->cellTriangles == map.cellTriangles && back->triangles == map.triangles);
   for (int32_t t = 0; t < map.triangleCount(); ++t) {
     const int32_t* v = map.triangle(t);
-    double area = (double(v[3]) - v[0]) * (double(v[8]) - v[2]) - (double(v[5]) - v[2]) * (double(v[6]) - v[0]);
+    double area =
+        (double(v[3]) - v[0]) * (double(v[8]) - v[2]) - (double(v[5]) - v[2]) * (double(v[6]) - v[0]);
     int32_t cell = groundCell(map, v[0], v[2]);
     if (area == 0.0 || cell < 0) continue;
     bool listed = false;
-    for (uint32_t i = map.cellStart[static_cast<size_t>(cell)]; i < map.cellStart[static_cast<size_t>(cell) + 1]; ++i)
+    for (uint32_t i = map.cellStart[static_cast<size_t>(cell)];
+         i < map.cellStart[static_cast<size_t>(cell) + 1]; ++i)
       listed = listed || map.cellTriangles[i] == t;
     check(listed);
   }

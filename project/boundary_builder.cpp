@@ -144,7 +144,8 @@ BoundaryOutcome prepareBoundary(std::string_view aspectPath, const BoundaryNotic
   std::optional<Model3ds> model = readModel3ds(files.model, &problem);
   BoundaryOutcome outcome = BoundaryOutcome::Rebuilt;
   if (!model) {
-    say(notices.warn, "boundary model " + files.model + " cannot be read: " + problem + "; its ground map is kept");
+    say(notices.warn,
+        "boundary model " + files.model + " cannot be read: " + problem + "; its ground map is kept");
     outcome = BoundaryOutcome::Failed;
   } else if (!replaceFile(files.map, groundMapBytes(buildGroundMap(*model, source)))) {
     say(notices.warn, "cannot write ground map " + files.map + "; the previous one is kept");

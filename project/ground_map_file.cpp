@@ -46,7 +46,8 @@ uint32_t fileChecksum(std::string_view path) {
 std::optional<GroundMap> parseGroundMap(std::span<const uint8_t> bytes, std::string* problem) {
   if (bytes.size() < kGroundMapHeaderBytes) return refuse(problem, "shorter than its 64-byte header");
   GroundMap map;
-  for (int32_t w = 0; w < kGroundMapHeaderWords; ++w) map.header[static_cast<size_t>(w)] = load32(bytes.data() + 4 * w);
+  for (int32_t w = 0; w < kGroundMapHeaderWords; ++w)
+    map.header[static_cast<size_t>(w)] = load32(bytes.data() + 4 * w);
   if (map.header[0] != kTagBoundary) return refuse(problem, "not a ground map (its kind tag is not .m3d)");
   auto extent = static_cast<int32_t>(map.header[kGroundMapExtentWord]);
   if (extent < 0) return refuse(problem, "its grid extent is negative");
@@ -58,7 +59,8 @@ std::optional<GroundMap> parseGroundMap(std::span<const uint8_t> bytes, std::str
   if (triangleBytes > data.size() || data.size() - triangleBytes < kGroundGridBytes)
     return refuse(problem, "its triangle block and grid reach past the end of the file");
   map.triangles.resize(triangleBytes / 4);
-  for (size_t i = 0; i < map.triangles.size(); ++i) map.triangles[i] = static_cast<int32_t>(load32(data.data() + 4 * i));
+  for (size_t i = 0; i < map.triangles.size(); ++i)
+    map.triangles[i] = static_cast<int32_t>(load32(data.data() + 4 * i));
   const uint8_t* grid = data.data() + triangleBytes;
   for (int32_t cell = 0; cell < kGroundCells; ++cell) {
     uint32_t offset = load32(grid + 4 * cell);
@@ -68,7 +70,8 @@ std::optional<GroundMap> parseGroundMap(std::span<const uint8_t> bytes, std::str
       return refuse(problem, "cell " + std::to_string(cell) + " points outside the file");
     uint32_t count = load32(data.data() + offset);
     if ((data.size() - offset - 4) / 4 < count)
-      return refuse(problem, "the list of cell " + std::to_string(cell) + " reaches past the end of the file");
+      return refuse(problem,
+                    "the list of cell " + std::to_string(cell) + " reaches past the end of the file");
     for (uint32_t k = 0; k < count; ++k) {
       uint32_t t = load32(data.data() + offset + 4 + 4 * k);
       if (t % kGroundTriangleBytes != 0 || t >= triangleBytes)
@@ -92,7 +95,8 @@ std::optional<GroundMap> readGroundMap(std::string_view path, std::string* probl
 
 uint32_t storedSourceChecksum(std::string_view path) {
   std::string bytes;
-  if (readFileBytes(path, kMaxGroundMapBytes, bytes) != FileRead::Ok || bytes.size() < kGroundMapHeaderBytes) return 0;
+  if (readFileBytes(path, kMaxGroundMapBytes, bytes) != FileRead::Ok || bytes.size() < kGroundMapHeaderBytes)
+    return 0;
   return load32(reinterpret_cast<const uint8_t*>(bytes.data()) + 4 * kGroundMapChecksumWord);
 }
 
@@ -118,10 +122,12 @@ std::string groundMapBytes(const GroundMap& map) {
     if (n != 0) next += 4 + 4 * n;
   }
   for (int32_t cell = 0; cell < kGroundCells; ++cell) {
-    uint32_t from = map.cellStart[static_cast<size_t>(cell)], to = map.cellStart[static_cast<size_t>(cell) + 1];
+    uint32_t from = map.cellStart[static_cast<size_t>(cell)],
+             to = map.cellStart[static_cast<size_t>(cell) + 1];
     if (from == to) continue;
     store32(out, to - from);
-    for (uint32_t i = from; i < to; ++i) store32(out, static_cast<uint32_t>(map.cellTriangles[i]) * kGroundTriangleBytes);
+    for (uint32_t i = from; i < to; ++i)
+      store32(out, static_cast<uint32_t>(map.cellTriangles[i]) * kGroundTriangleBytes);
   }
   return out;
 }

@@ -44,8 +44,9 @@ class Reader {
       uint16_t id = load16(area.data() + at);
       uint32_t length = load32(area.data() + at + 2);
       if (length < kChunkHeader || length > area.size() - at)
-        return fail("chunk " + hex(id) + " claims " + std::to_string(length) + " bytes, more than its parent holds",
-                    base + at);
+        return fail(
+            "chunk " + hex(id) + " claims " + std::to_string(length) + " bytes, more than its parent holds",
+            base + at);
       out.push_back({id, area.subspan(at + kChunkHeader, length - kChunkHeader), base + at});
       at += length;
     }
@@ -54,11 +55,12 @@ class Reader {
 
   bool readMain(Model3ds& model) {
     if (file_.size() < kChunkHeader) return fail("the file is shorter than one chunk", 0);
-    if (load16(file_.data()) != kMainChunk) return fail("the file does not start with the main chunk 0x4D4D", 0);
+    if (load16(file_.data()) != kMainChunk)
+      return fail("the file does not start with the main chunk 0x4D4D", 0);
     uint32_t length = load32(file_.data() + 2);
     if (length < kChunkHeader || length > file_.size())
-      return fail("the main chunk claims " + std::to_string(length) + " bytes of a " + std::to_string(file_.size()) +
-                      "-byte file",
+      return fail("the main chunk claims " + std::to_string(length) + " bytes of a " +
+                      std::to_string(file_.size()) + "-byte file",
                   0);
     // Bytes after the main chunk are not part of the model.
     Chunk main{kMainChunk, file_.subspan(kChunkHeader, length - kChunkHeader), 0};
@@ -129,7 +131,8 @@ class Reader {
   bool readVertices(const Chunk& c, Mesh3ds& mesh) {
     if (c.body.size() < 2) return fail("a vertex list has no count", c.offset);
     size_t count = load16(c.body.data());
-    if (c.body.size() - 2 < count * 12) return fail("a vertex list holds fewer vertices than it counts", c.offset);
+    if (c.body.size() - 2 < count * 12)
+      return fail("a vertex list holds fewer vertices than it counts", c.offset);
     mesh.vertices.reserve(count);
     for (size_t i = 0; i < count; ++i) {
       const uint8_t* p = c.body.data() + 2 + i * 12;
@@ -190,7 +193,9 @@ std::optional<Model3ds> readModel3ds(std::string_view path, std::string* problem
   FileRead read = readFileBytes(path, kMaxModelBytes, bytes);
   if (read != FileRead::Ok) {
     if (problem != nullptr)
-      *problem = read == FileRead::Missing ? "the file is missing" : read == FileRead::TooLarge ? "the file is too large" : "the file cannot be read";
+      *problem = read == FileRead::Missing    ? "the file is missing"
+                 : read == FileRead::TooLarge ? "the file is too large"
+                                              : "the file cannot be read";
     return std::nullopt;
   }
   return parseModel3ds({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, problem);

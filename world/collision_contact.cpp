@@ -49,14 +49,17 @@ int32_t unit(double v) { return static_cast<int32_t>(std::lround(std::clamp(v, -
 Contact sphereContact(const GroundMap& map, Vec3i centre, int32_t radius) {
   Contact contact;
   if (map.extent <= 0 || radius < 0) return contact;
-  D3 p{static_cast<double>(centre.x >> 9), static_cast<double>(centre.y >> 9), static_cast<double>(centre.z >> 9)};
+  D3 p{static_cast<double>(centre.x >> 9), static_cast<double>(centre.y >> 9),
+       static_cast<double>(centre.z >> 9)};
   // The cells the sphere's x-z square reaches, limited to the grid.
   double e = map.extent, side = e / kGroundGridSide;
   auto index = [&](double v) {
     return std::clamp(static_cast<int32_t>(std::floor((v + e / 2) / side)), 0, kGroundGridSide - 1);
   };
-  if (p.x + radius < -e / 2 || p.x - radius > e / 2 || p.z + radius < -e / 2 || p.z - radius > e / 2) return contact;
-  int32_t c0 = index(p.x - radius), c1 = index(p.x + radius), r0 = index(p.z - radius), r1 = index(p.z + radius);
+  if (p.x + radius < -e / 2 || p.x - radius > e / 2 || p.z + radius < -e / 2 || p.z - radius > e / 2)
+    return contact;
+  int32_t c0 = index(p.x - radius), c1 = index(p.x + radius), r0 = index(p.z - radius),
+          r1 = index(p.z + radius);
   std::vector<bool> seen(static_cast<size_t>(map.triangleCount()), false);
   double best = static_cast<double>(radius) * radius;
   int32_t bestTriangle = -1;
@@ -69,7 +72,8 @@ Contact sphereContact(const GroundMap& map, Vec3i centre, int32_t radius) {
         if (seen[static_cast<size_t>(t)]) continue;
         seen[static_cast<size_t>(t)] = true;
         const int32_t* v = map.triangle(t);
-        D3 q = nearestOnTriangle(p, {double(v[0]), double(v[1]), double(v[2])}, {double(v[3]), double(v[4]), double(v[5])},
+        D3 q = nearestOnTriangle(p, {double(v[0]), double(v[1]), double(v[2])},
+                                 {double(v[3]), double(v[4]), double(v[5])},
                                  {double(v[6]), double(v[7]), double(v[8])});
         double d = dot(p - q, p - q);
         if (d <= best) {

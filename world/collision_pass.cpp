@@ -44,7 +44,8 @@ struct Point {
 // placed at its position, in millimetres.
 std::array<Point, 4> footprint(const int32_t* sine, const ElementRecord& r) {
   const RecordBox& b = r.box;
-  const int32_t corners[4][2] = {{b.max_x, b.max_z}, {b.max_x, b.min_z}, {b.min_x, b.min_z}, {b.min_x, b.max_z}};
+  const int32_t corners[4][2] = {
+      {b.max_x, b.max_z}, {b.max_x, b.min_z}, {b.min_x, b.min_z}, {b.min_x, b.max_z}};
   std::array<Point, 4> out{};
   for (int i = 0; i < 4; ++i) {
     AnglePair turned = rotatePair(sine, corners[i][0], corners[i][1], r.rotation.y);
@@ -121,8 +122,9 @@ int32_t buildPairList(CollisionState& state, const uint8_t* channelTable) {
 int32_t elementDistance(const ElementRecord& a, const ElementRecord& b) {
   constexpr int64_t kLimit = INT32_MAX;
   int64_t sum = 0;
-  for (int64_t d : {millimetresApart(a.position.x, b.position.x), millimetresApart(a.position.y, b.position.y),
-                    millimetresApart(a.position.z, b.position.z)}) {
+  for (int64_t d :
+       {millimetresApart(a.position.x, b.position.x), millimetresApart(a.position.y, b.position.y),
+        millimetresApart(a.position.z, b.position.z)}) {
     if (std::llabs(d) > 46340) return INT32_MAX;  // 46341^2 leaves the 32-bit range
     sum += d * d;
     if (sum > kLimit) return INT32_MAX;
@@ -143,7 +145,8 @@ bool boxOverlap(const int32_t* sine, const ElementRecord& a, const ElementRecord
 
 bool elementsTouch(const int32_t* sine, const ElementRecord& a, const ElementRecord& b) {
   bool boxed = bothBoxed(a, b);
-  int64_t reach = boxed ? static_cast<int64_t>(a.radius_max) + b.radius_max : static_cast<int64_t>(a.radius) + b.radius;
+  int64_t reach =
+      boxed ? static_cast<int64_t>(a.radius_max) + b.radius_max : static_cast<int64_t>(a.radius) + b.radius;
   if (std::llabs(millimetresApart(a.position.x, b.position.x)) >= reach) return false;
   if (std::llabs(millimetresApart(a.position.y, b.position.y)) >= reach) return false;
   if (std::llabs(millimetresApart(a.position.z, b.position.z)) >= reach) return false;

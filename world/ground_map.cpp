@@ -58,7 +58,8 @@ std::array<int32_t, 3> triangleNormal(const GroundMap& map, int32_t t) {
   double length = std::sqrt(nx * nx + ny * ny + nz * nz);
   if (length == 0.0 || ny == 0.0) return {0, 65536, 0};
   if (ny < 0) nx = -nx, ny = -ny, nz = -nz;
-  return {static_cast<int32_t>(std::lround(nx / length * 65536)), static_cast<int32_t>(std::lround(ny / length * 65536)),
+  return {static_cast<int32_t>(std::lround(nx / length * 65536)),
+          static_cast<int32_t>(std::lround(ny / length * 65536)),
           static_cast<int32_t>(std::lround(nz / length * 65536))};
 }
 
@@ -74,7 +75,8 @@ int32_t groundHeight(const GroundMap& map, int32_t x, int32_t z, int32_t y, int3
   int32_t best = -1;
   int64_t bestHeight = 0;
   int64_t bestDistance = std::numeric_limits<int64_t>::max();
-  for (uint32_t i = map.cellStart[static_cast<size_t>(cell)]; i < map.cellStart[static_cast<size_t>(cell) + 1]; ++i) {
+  for (uint32_t i = map.cellStart[static_cast<size_t>(cell)];
+       i < map.cellStart[static_cast<size_t>(cell) + 1]; ++i) {
     int32_t t = map.cellTriangles[i];
     if (!triangleHolds(map, t, xm, zm)) continue;
     double mm = trianglePlaneHeight(map, t, static_cast<double>(xm), static_cast<double>(zm));

@@ -26,7 +26,9 @@ struct GroundMap {
   std::vector<int32_t> cellTriangles;
 
   int32_t triangleCount() const { return static_cast<int32_t>(triangles.size() / kTriangleWords); }
-  const int32_t* triangle(int32_t t) const { return triangles.data() + static_cast<size_t>(t) * kTriangleWords; }
+  const int32_t* triangle(int32_t t) const {
+    return triangles.data() + static_cast<size_t>(t) * kTriangleWords;
+  }
 };
 
 // The cell under a point in millimetres: row * 128 + column, or -1 outside the grid (x or z at
@@ -38,7 +40,8 @@ int32_t groundCell(const GroundMap& map, int64_t xMillimetres, int64_t zMillimet
 // several the nearest one below y + margin (a floor above y counts by how far it is above, one
 // below by how far it lies under y + margin). 0 when there is none. `picked` receives the
 // chosen triangle, -1 for none.
-int32_t groundHeight(const GroundMap& map, int32_t x, int32_t z, int32_t y, int32_t margin, int32_t* picked = nullptr);
+int32_t groundHeight(const GroundMap& map, int32_t x, int32_t z, int32_t y, int32_t margin,
+                     int32_t* picked = nullptr);
 
 // The plane of triangle t at (x, z) in millimetres (double precision); a flat triangle gives
 // its vertices' height.

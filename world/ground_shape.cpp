@@ -32,7 +32,9 @@ int32_t groundShapeHeight(const GroundShape& shape, int32_t x, int32_t z) {
   double ux = v[3] - v[0], uy = v[4] - v[1], uz = v[5] - v[2];
   double wx = v[6] - v[0], wy = v[7] - v[1], wz = v[8] - v[2];
   double nx = uy * wz - uz * wy, ny = uz * wx - ux * wz, nz = ux * wy - uy * wx;
-  double mm = ny == 0.0 ? v[1] : v[1] - (nx * (static_cast<double>(xm) - v[0]) + nz * (static_cast<double>(zm) - v[2])) / ny;
+  double mm =
+      ny == 0.0 ? v[1]
+                : v[1] - (nx * (static_cast<double>(xm) - v[0]) + nz * (static_cast<double>(zm) - v[2])) / ny;
   return wrap32(static_cast<int64_t>(std::trunc(mm)) * 512);
 }
 

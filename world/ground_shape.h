@@ -15,8 +15,8 @@ struct GroundShapeTriangle {
 };
 
 struct GroundShape {
-  int32_t cellSize = 0;     // c, millimetres
-  int32_t cellsPerRow = 0;  // n; rows run from high z (row 0) to low z
+  int32_t cellSize = 0;                        // c, millimetres
+  int32_t cellsPerRow = 0;                     // n; rows run from high z (row 0) to low z
   std::vector<GroundShapeTriangle> triangles;  // 2 per cell, row by row
 };
 

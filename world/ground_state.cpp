@@ -7,8 +7,12 @@ const GroundMap* groundMapOf(const GroundState& ground, int32_t element) {
   return it == ground.maps.end() ? nullptr : it->second.get();
 }
 
-const GroundMap* currentGround(const GroundState& ground) { return groundMapOf(ground, ground.groundElement); }
-const GroundMap* currentVolume(const GroundState& ground) { return groundMapOf(ground, ground.volumeElement); }
+const GroundMap* currentGround(const GroundState& ground) {
+  return groundMapOf(ground, ground.groundElement);
+}
+const GroundMap* currentVolume(const GroundState& ground) {
+  return groundMapOf(ground, ground.volumeElement);
+}
 
 void resetGround(GroundState& ground) { ground = GroundState{}; }
 

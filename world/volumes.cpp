@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <numbers>
 #include <cstdlib>
 #include <limits>
+#include <numbers>
 
 #include "core/int_math.h"
 #include "world/table_geometry.h"
@@ -33,8 +33,9 @@ struct Offset {
 // four corners and the four points where its own axes meet the footprint's edges.
 std::array<Offset, 8> footprintPoints(const int32_t* sine, const ElementRecord& e) {
   const RecordBox& b = e.box;
-  const int32_t points[8][2] = {{b.max_x, b.max_z}, {b.max_x, b.min_z}, {b.min_x, b.min_z}, {b.min_x, b.max_z},
-                                {0, b.max_z},       {b.min_x, 0},       {0, b.min_z},       {b.max_x, 0}};
+  const int32_t points[8][2] = {{b.max_x, b.max_z}, {b.max_x, b.min_z}, {b.min_x, b.min_z},
+                                {b.min_x, b.max_z}, {0, b.max_z},       {b.min_x, 0},
+                                {0, b.min_z},       {b.max_x, 0}};
   std::array<Offset, 8> out{};
   for (size_t i = 0; i < 8; ++i) {
     AnglePair turned = rotatePair(sine, points[i][0], points[i][1], e.rotation.y);
@@ -49,16 +50,20 @@ int32_t volumeTest(const GroundMap& map, int32_t x, int32_t y, int32_t up, int32
   int64_t xm = static_cast<int64_t>(x) >> 9, zm = static_cast<int64_t>(z) >> 9;
   int32_t cell = groundCell(map, xm, zm);
   if (cell < 0) return 0;
-  int64_t nearestAbove = std::numeric_limits<int64_t>::max(), nearestBelow = std::numeric_limits<int64_t>::max();
+  int64_t nearestAbove = std::numeric_limits<int64_t>::max(),
+          nearestBelow = std::numeric_limits<int64_t>::max();
   bool abovePositive = false, belowPositive = false;
   bool anyAbove = false, anyBelow = false;
-  for (uint32_t i = map.cellStart[static_cast<size_t>(cell)]; i < map.cellStart[static_cast<size_t>(cell) + 1]; ++i) {
+  for (uint32_t i = map.cellStart[static_cast<size_t>(cell)];
+       i < map.cellStart[static_cast<size_t>(cell) + 1]; ++i) {
     int32_t t = map.cellTriangles[i];
     const int32_t* v = map.triangle(t);
     double o = (static_cast<double>(v[5]) - v[2]) * (static_cast<double>(v[6]) - v[0]) -
                (static_cast<double>(v[3]) - v[0]) * (static_cast<double>(v[8]) - v[2]);
     if (o == 0.0 || !triangleHolds(map, t, xm, zm)) continue;
-    int64_t h = static_cast<int64_t>(std::trunc(trianglePlaneHeight(map, t, static_cast<double>(xm), static_cast<double>(zm)))) * 512;
+    int64_t h = static_cast<int64_t>(std::trunc(
+                    trianglePlaneHeight(map, t, static_cast<double>(xm), static_cast<double>(zm)))) *
+                512;
     if (h > y) {
       if (h - y <= up) return 1;
       if (h - y < nearestAbove) {
@@ -86,7 +91,8 @@ VolumeProbes probeVolume(const GroundMap& map, const int32_t* sine, const Elemen
   bool zeroHit = false;
   for (int32_t k = 0; k < 8; ++k) {
     int32_t angle = k * kProbeStep;
-    Offset probe{-static_cast<int64_t>(scaled(sineOf(sine, angle), r)), static_cast<int64_t>(scaled(cosineOf(sine, angle), r))};
+    Offset probe{-static_cast<int64_t>(scaled(sineOf(sine, angle), r)),
+                 static_cast<int64_t>(scaled(cosineOf(sine, angle), r))};
     if (snap) {
       // The footprint point nearest to twice the probe offset.
       int64_t bestDistance = std::numeric_limits<int64_t>::max();
@@ -116,7 +122,8 @@ int32_t volumeRebound(const GroundMap& map, const int32_t* sine, ElementRecord& 
   if (probes.hits == 0) return 0;
   int64_t vx = e.velocity.x >> 9, vz = e.velocity.z >> 9;
   int64_t squares = vx * vx + vz * vz;
-  int64_t m = tableSqrt(static_cast<uint32_t>(std::min<int64_t>(squares, std::numeric_limits<uint32_t>::max())));
+  int64_t m =
+      tableSqrt(static_cast<uint32_t>(std::min<int64_t>(squares, std::numeric_limits<uint32_t>::max())));
   int64_t speed = m * 512;
   e.velocity.y = wrap32(-static_cast<int64_t>(e.velocity.y));
   int32_t g = probes.meanAngle;

@@ -14,7 +14,8 @@ namespace quarn::handlers {
 namespace {
 
 bool isThreeDimensional(uint32_t tag) {
-  return tag == kTagCamera || tag == kTagShape3d || tag == kTagFlatShape || tag == kTagVisual || tag == kTagXVisual;
+  return tag == kTagCamera || tag == kTagShape3d || tag == kTagFlatShape || tag == kTagVisual ||
+         tag == kTagXVisual;
 }
 
 uint8_t* channelTable(Engine* engine) { return engine->memory.base(Arena::CollisionChannels); }

@@ -69,7 +69,8 @@ Tilt tiltFor(const ElementRecord& r, Normal n) {
   double hz = std::sin(heading) * n.x + std::cos(heading) * n.z;
   double x = std::asin(std::clamp(hz, -1.0, 1.0)) * kUnitsPerRadian;
   double z = std::atan2(-hx, n.y) * kUnitsPerRadian;
-  return {normalizeAngle(static_cast<int32_t>(std::lround(x))), normalizeAngle(static_cast<int32_t>(std::lround(z)))};
+  return {normalizeAngle(static_cast<int32_t>(std::lround(x))),
+          normalizeAngle(static_cast<int32_t>(std::lround(z)))};
 }
 
 int32_t partWay(int32_t from, int32_t to, int32_t g) {
@@ -171,7 +172,9 @@ int32_t boundaryRebound(Engine* engine, int32_t e, int32_t elasticity, int32_t, 
 
 int32_t bottom(Engine* engine, int32_t e, int32_t, int32_t, int32_t, int32_t) {
   ElementRecord* r = record(engine, e);
-  return r == nullptr ? 0 : wrap32(static_cast<int64_t>(r->position.y) + static_cast<int64_t>(r->box.min_y) * 512);
+  return r == nullptr
+             ? 0
+             : wrap32(static_cast<int64_t>(r->position.y) + static_cast<int64_t>(r->box.min_y) * 512);
 }
 
 int32_t groundSet(Engine* engine, int32_t b, int32_t, int32_t, int32_t, int32_t) {

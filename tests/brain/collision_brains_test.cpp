@@ -24,7 +24,9 @@ void addFloor(Mesh3ds& mesh, int32_t y, int32_t h) {
   auto base = static_cast<uint16_t>(mesh.vertices.size());
   for (auto [x, z] : {std::pair{-h, -h}, {-h, h}, {h, -h}, {h, h}}) mesh.vertices.push_back({x, z, y});
   mesh.faces.push_back({{base, static_cast<uint16_t>(base + 1), static_cast<uint16_t>(base + 2)}, 0});
-  mesh.faces.push_back({{static_cast<uint16_t>(base + 2), static_cast<uint16_t>(base + 1), static_cast<uint16_t>(base + 3)}, 0});
+  mesh.faces.push_back(
+      {{static_cast<uint16_t>(base + 2), static_cast<uint16_t>(base + 1), static_cast<uint16_t>(base + 3)},
+       0});
 }
 
 std::shared_ptr<const GroundMap> floors(std::initializer_list<int32_t> heights, int32_t h) {
@@ -44,7 +46,9 @@ class CollisionBrains : public ::testing::TestWithParam<BrainBackendKind> {
       r.position = {};
     }
   }
-  void channel(int32_t i, int32_t j, uint8_t c) { w.engine().memory.base(Arena::CollisionChannels)[i * 256 + j] = c; }
+  void channel(int32_t i, int32_t j, uint8_t c) {
+    w.engine().memory.base(Arena::CollisionChannels)[i * 256 + j] = c;
+  }
   // Element 0's brain (its first variable r and second s), run once.
   void run(std::initializer_list<std::string_view> lines) {
     std::string source = "var r\r\nvar s\r\n";
@@ -73,7 +77,7 @@ TEST_P(CollisionBrains, RadiiOf1000TouchAt1999AndNotAt2000) {
   EXPECT_EQ(r(), -1);
   EXPECT_EQ(s(), 0);
   run({"r = collision(element(2), 2)", "s = collision_color(collision_map(element(1), element(2)) * 0 + " +
-                                            std::to_string(channelColour(1)) + ")"});
+                                           std::to_string(channelColour(1)) + ")"});
   EXPECT_EQ(r(), 2);
   EXPECT_EQ(s(), -1);
 }
@@ -178,7 +182,8 @@ TEST_P(CollisionBrains, GroundSetVolumesAndContacts) {
   EXPECT_EQ(r(), 0);
   EXPECT_EQ(s(), mm(1000));
   EXPECT_EQ(ground.groundElement, 9) << "an element without a map changes nothing";
-  run({"r = h_poly_collision(element(1), element(9), 0)", "s = h_cpoint_y(element(1)) + h_cnormal_y(element(1))"});
+  run({"r = h_poly_collision(element(1), element(9), 0)",
+       "s = h_cpoint_y(element(1)) + h_cnormal_y(element(1))"});
   EXPECT_EQ(r(), -1);
   EXPECT_EQ(s(), mm(1000) + 65536);
   run({"r = h_poly_collision(element(1), element(9), 99)", "s = h_cpoint_y(element(1))"});
@@ -246,7 +251,8 @@ TEST_P(CollisionBrains, LooseFramesAndStrangersAnswerZero) {
   EXPECT_EQ(s(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllBackEnds, CollisionBrains, ::testing::ValuesIn(availableBrainBackends()), backendTestName);
+INSTANTIATE_TEST_SUITE_P(AllBackEnds, CollisionBrains, ::testing::ValuesIn(availableBrainBackends()),
+                         backendTestName);
 
 }  // namespace
 }  // namespace quarn::test

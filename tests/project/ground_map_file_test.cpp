@@ -18,7 +18,9 @@ namespace {
 
 std::filesystem::path model(const std::string& name) { return test::testdataDir() / "3ds" / name; }
 
-std::span<const uint8_t> bytesOf(const std::string& s) { return {reinterpret_cast<const uint8_t*>(s.data()), s.size()}; }
+std::span<const uint8_t> bytesOf(const std::string& s) {
+  return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
+}
 
 GroundMap builtFrom(const std::string& name) {
   std::string problem;
@@ -28,7 +30,8 @@ GroundMap builtFrom(const std::string& name) {
 }
 
 bool cellLists(const GroundMap& map, int32_t cell, int32_t t) {
-  for (uint32_t i = map.cellStart[static_cast<size_t>(cell)]; i < map.cellStart[static_cast<size_t>(cell) + 1]; ++i) {
+  for (uint32_t i = map.cellStart[static_cast<size_t>(cell)];
+       i < map.cellStart[static_cast<size_t>(cell) + 1]; ++i) {
     if (map.cellTriangles[i] == t) return true;
   }
   return false;
@@ -43,10 +46,12 @@ TEST(GroundMapBuild, EveryTriangleIsInTheCellsUnderItsCornersAndCentre) {
     int32_t placed = 0;
     for (int32_t t = 0; t < map.triangleCount(); ++t) {
       const int32_t* v = map.triangle(t);
-      int64_t area = (static_cast<int64_t>(v[3]) - v[0]) * (v[8] - v[2]) - (static_cast<int64_t>(v[5]) - v[2]) * (v[6] - v[0]);
+      int64_t area = (static_cast<int64_t>(v[3]) - v[0]) * (v[8] - v[2]) -
+                     (static_cast<int64_t>(v[5]) - v[2]) * (v[6] - v[0]);
       if (area == 0) continue;
       ++placed;
-      int64_t cx = (static_cast<int64_t>(v[0]) + v[3] + v[6]) / 3, cz = (static_cast<int64_t>(v[2]) + v[5] + v[8]) / 3;
+      int64_t cx = (static_cast<int64_t>(v[0]) + v[3] + v[6]) / 3,
+              cz = (static_cast<int64_t>(v[2]) + v[5] + v[8]) / 3;
       int32_t cell = groundCell(map, cx, cz);
       ASSERT_GE(cell, 0);
       EXPECT_TRUE(cellLists(map, cell, t)) << "triangle " << t << " centre";
@@ -55,7 +60,9 @@ TEST(GroundMapBuild, EveryTriangleIsInTheCellsUnderItsCornersAndCentre) {
         if (corner >= 0) EXPECT_TRUE(cellLists(map, corner, t)) << "triangle " << t << " corner " << k;
       }
       // A query at the triangle's own height over its centre finds ground there.
-      int32_t y = static_cast<int32_t>(trianglePlaneHeight(map, t, static_cast<double>(cx), static_cast<double>(cz))) * 512;
+      int32_t y = static_cast<int32_t>(
+                      trianglePlaneHeight(map, t, static_cast<double>(cx), static_cast<double>(cz))) *
+                  512;
       int32_t picked = -1;
       groundHeight(map, static_cast<int32_t>(cx * 512), static_cast<int32_t>(cz * 512), y, 1, &picked);
       EXPECT_GE(picked, 0) << "triangle " << t;
@@ -97,7 +104,8 @@ void put32(std::string& b, size_t at, uint32_t v) {
 }
 uint32_t get32(const std::string& b, size_t at) {
   uint32_t v = 0;
-  for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(static_cast<uint8_t>(b[at + static_cast<size_t>(i)])) << (8 * i);
+  for (int i = 0; i < 4; ++i)
+    v |= static_cast<uint32_t>(static_cast<uint8_t>(b[at + static_cast<size_t>(i)])) << (8 * i);
   return v;
 }
 
@@ -118,10 +126,15 @@ TEST(GroundMapFile, RefusesMapsWhoseSizesOffsetsOrCountsLeaveTheFile) {
       {"a negative extent", [](std::string& b) { put32(b, 12, 0xFFFFFF00); }},
       {"triangle block not whole triangles", [&](std::string& b) { put32(b, 8, triangleBytes + 4); }},
       {"triangle block beyond the file", [](std::string& b) { put32(b, 8, 0x7FFFFFF8u / 36 * 36); }},
-      {"start after end", [](std::string& b) { put32(b, 4, 36); put32(b, 8, 0); }},
+      {"start after end",
+       [](std::string& b) {
+         put32(b, 4, 36);
+         put32(b, 8, 0);
+       }},
       {"grid cut short", [&](std::string& b) { b.resize(grid + 1000); }},
       {"cell offset beyond the file", [&](std::string& b) { put32(b, grid + 4 * cell, 0x40000000); }},
-      {"cell offset not a word", [&](std::string& b) { put32(b, grid + 4 * cell, get32(b, grid + 4 * cell) + 2); }},
+      {"cell offset not a word",
+       [&](std::string& b) { put32(b, grid + 4 * cell, get32(b, grid + 4 * cell) + 2); }},
       {"list count beyond the file", [&](std::string& b) { put32(b, list, 0x3FFFFFFF); }},
       {"triangle offset not a triangle", [&](std::string& b) { put32(b, list + 4, 4); }},
       {"triangle offset beyond the block", [&](std::string& b) { put32(b, list + 4, triangleBytes); }},

@@ -6,8 +6,8 @@
 
 #include <cstring>
 #include <functional>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/test_support.h"
@@ -58,13 +58,36 @@ TEST(Model3ds, ReadsTheMeshesOfRealFiles) {
 TEST(Model3ds, VerticesAreThousandthsOfTheFileUnit) {
   // A hand-made file: one object "T" with one vertex (1.5, -2.25, 0.001) and no faces.
   std::vector<uint8_t> b;
-  auto u16 = [&b](uint16_t v) { b.push_back(static_cast<uint8_t>(v)); b.push_back(static_cast<uint8_t>(v >> 8)); };
-  auto u32 = [&b](uint32_t v) { for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i))); };
-  auto f32 = [&u32](float f) { uint32_t v; std::memcpy(&v, &f, 4); u32(v); };
+  auto u16 = [&b](uint16_t v) {
+    b.push_back(static_cast<uint8_t>(v));
+    b.push_back(static_cast<uint8_t>(v >> 8));
+  };
+  auto u32 = [&b](uint32_t v) {
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  };
+  auto f32 = [&u32](float f) {
+    uint32_t v;
+    std::memcpy(&v, &f, 4);
+    u32(v);
+  };
   const uint32_t vertexChunk = 6 + 2 + 12, mesh = 6 + vertexChunk, object = 6 + 2 + mesh, editor = 6 + object,
                  main = 6 + editor;
-  u16(0x4D4D); u32(main); u16(0x3D3D); u32(editor); u16(0x4000); u32(object); b.push_back('T'); b.push_back(0);
-  u16(0x4100); u32(mesh); u16(0x4110); u32(vertexChunk); u16(1); f32(1.5f); f32(-2.25f); f32(0.001f);
+  u16(0x4D4D);
+  u32(main);
+  u16(0x3D3D);
+  u32(editor);
+  u16(0x4000);
+  u32(object);
+  b.push_back('T');
+  b.push_back(0);
+  u16(0x4100);
+  u32(mesh);
+  u16(0x4110);
+  u32(vertexChunk);
+  u16(1);
+  f32(1.5f);
+  f32(-2.25f);
+  f32(0.001f);
   std::optional<Model3ds> model = parseModel3ds(b);
   ASSERT_TRUE(model);
   ASSERT_EQ(model->meshes.size(), 1u);
@@ -105,7 +128,8 @@ TEST(Model3ds, RefusesDamagedFilesWithAReason) {
       {"more faces counted than held", [](std::vector<uint8_t>& b) { put16(b, 1004, 200); }},
       {"a face naming a vertex the mesh lacks", [](std::vector<uint8_t>& b) { put16(b, 1008, 32); }},
       {"a coordinate that is not a number", [](std::vector<uint8_t>& b) { put32(b, 296, 0x7FC00000); }},
-      {"an unterminated object name", [](std::vector<uint8_t>& b) {
+      {"an unterminated object name",
+       [](std::vector<uint8_t>& b) {
          b.resize(267 + 6 + 4);
          put32(b, 2, static_cast<uint32_t>(b.size()));
          put32(b, 18, static_cast<uint32_t>(b.size() - 16));

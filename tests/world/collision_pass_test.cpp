@@ -17,7 +17,8 @@ const int32_t* sineTable() {
   static const std::vector<int32_t> table = [] {
     std::vector<int32_t> t(3600);
     for (size_t i = 0; i < t.size(); ++i)
-      t[i] = static_cast<int32_t>(std::lround(std::sin(static_cast<double>(i) / 8 * std::numbers::pi / 180) * 32768));
+      t[i] = static_cast<int32_t>(
+          std::lround(std::sin(static_cast<double>(i) / 8 * std::numbers::pi / 180) * 32768));
     return t;
   }();
   return table.data();
@@ -48,9 +49,9 @@ TEST_F(CollisionTable, PairsComeInOrderOfTheSmallerElementAndOnlyFromTheUpperTri
   mark(3, 7, 2);
   mark(1, 9, 1);
   mark(1, 4, 11);
-  mark(9, 1, 5);  // lower triangle: project settings, never a pair
-  mark(5, 5, 5);  // diagonal
-  mark(2, 6, 0);  // 0 never collides
+  mark(9, 1, 5);    // lower triangle: project settings, never a pair
+  mark(5, 5, 5);    // diagonal
+  mark(2, 6, 0);    // 0 never collides
   mark(0, 8, 200);  // above 11: channel 0
   EXPECT_EQ(buildPairList(state, channels.data()), 4);
   ASSERT_EQ(state.pairs.size(), 4u);
@@ -110,9 +111,9 @@ TEST(ElementsTouch, ReachIsRejectedPerAxisBeforeTheDistance) {
     Vec3i at;
     bool touch;
   } cases[] = {
-      {{mm(1999), 0, 0}, true},     {{mm(2000), 0, 0}, false},           {{0, 0, mm(-1999)}, true},
-      {{0, mm(2000), 0}, false},    {{mm(1500), mm(1500), 0}, false},  // 2121 apart
-      {{mm(1400), mm(1400), 0}, true},                                  // 1980 apart
+      {{mm(1999), 0, 0}, true},        {{mm(2000), 0, 0}, false},        {{0, 0, mm(-1999)}, true},
+      {{0, mm(2000), 0}, false},       {{mm(1500), mm(1500), 0}, false},  // 2121 apart
+      {{mm(1400), mm(1400), 0}, true},                                    // 1980 apart
   };
   for (const auto& c : cases) {
     ElementRecord b = element(0, 1000, 2);

@@ -41,7 +41,8 @@ const int32_t* sineTable() {
   static const std::vector<int32_t> table = [] {
     std::vector<int32_t> t(3600);
     for (size_t i = 0; i < t.size(); ++i)
-      t[i] = static_cast<int32_t>(std::lround(std::sin(static_cast<double>(i) / 8 * std::numbers::pi / 180) * 32768));
+      t[i] = static_cast<int32_t>(
+          std::lround(std::sin(static_cast<double>(i) / 8 * std::numbers::pi / 180) * 32768));
     return t;
   }();
   return table.data();
@@ -63,7 +64,8 @@ TEST(GroundHeight, OfTwoFloorsTheNearestBelowTheMarginWins) {
   };
   for (const auto& c : cases) {
     int32_t picked = -2;
-    EXPECT_EQ(groundHeight(map, mm(100), mm(100), c.y, c.margin, &picked), c.ground) << c.y << " " << c.margin;
+    EXPECT_EQ(groundHeight(map, mm(100), mm(100), c.y, c.margin, &picked), c.ground)
+        << c.y << " " << c.margin;
     EXPECT_EQ(picked, c.picked) << c.y << " " << c.margin;
   }
 }
@@ -96,9 +98,9 @@ TEST(GroundHeight, TheGridEndsBeforeHalfTheExtent) {
 GroundMap boxShell() {
   const int32_t h = 1000;
   std::vector<Tri> t = {
-      Tri{-h, h, -h, -h, h, h, h, h, -h}, Tri{h, h, -h, -h, h, h, h, h, h},          // top
-      Tri{-h, -h, -h, h, -h, -h, -h, -h, h}, Tri{h, -h, -h, h, -h, h, -h, -h, h},    // bottom
-      Tri{h, -h, -h, h, h, -h, h, h, h},                                              // a wall
+      Tri{-h, h, -h, -h, h, h, h, h, -h},    Tri{h, h, -h, -h, h, h, h, h, h},     // top
+      Tri{-h, -h, -h, h, -h, -h, -h, -h, h}, Tri{h, -h, -h, h, -h, h, -h, -h, h},  // bottom
+      Tri{h, -h, -h, h, h, -h, h, h, h},                                           // a wall
   };
   return mapOf(10000, t);
 }
@@ -108,11 +110,12 @@ TEST(VolumeTest, TellsInsideFromOutsideOfAClosedShell) {
   struct {
     int32_t x, y, z, up, inside;
   } cases[] = {
-      {0, 0, 0, 0, 1},           {0, mm(1500), 0, 0, 0},        {0, mm(-1500), 0, 0, 0},
-      {0, mm(-1500), 0, mm(600), 1},  // the shell's bottom is within `up` above
-      {mm(1500), 0, 0, 0, 0},    {mm(6000), 0, 0, 0, 0},         // beside it; outside the grid
+      {0, 0, 0, 0, 1},         {0, mm(1500), 0, 0, 0},
+      {0, mm(-1500), 0, 0, 0}, {0, mm(-1500), 0, mm(600), 1},  // the shell's bottom is within `up` above
+      {mm(1500), 0, 0, 0, 0},  {mm(6000), 0, 0, 0, 0},         // beside it; outside the grid
   };
-  for (const auto& c : cases) EXPECT_EQ(volumeTest(shell, c.x, c.y, c.up, c.z, 0), c.inside) << c.x << " " << c.y;
+  for (const auto& c : cases)
+    EXPECT_EQ(volumeTest(shell, c.x, c.y, c.up, c.z, 0), c.inside) << c.x << " " << c.y;
 }
 
 TEST(VolumeRebound, SendsTheElementAwayFromTheProbesThatHit) {
