@@ -57,7 +57,9 @@ TEST(GroundMapBuild, EveryTriangleIsInTheCellsUnderItsCornersAndCentre) {
       EXPECT_TRUE(cellLists(map, cell, t)) << "triangle " << t << " centre";
       for (int k = 0; k < 3; ++k) {
         int32_t corner = groundCell(map, v[3 * k], v[3 * k + 2]);
-        if (corner >= 0) EXPECT_TRUE(cellLists(map, corner, t)) << "triangle " << t << " corner " << k;
+        if (corner >= 0) {
+          EXPECT_TRUE(cellLists(map, corner, t)) << "triangle " << t << " corner " << k;
+        }
       }
       // A query at the triangle's own height over its centre finds ground there.
       int32_t y = static_cast<int32_t>(
