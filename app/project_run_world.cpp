@@ -2,6 +2,7 @@
 
 #include <span>
 
+#include "app/run_ground.h"
 #include "core/engine.h"
 #include "core/random_number.h"
 #include "brain/backends/brain_runtime.h"
@@ -95,10 +96,12 @@ ProjectRunWorld::~ProjectRunWorld() { engine_.brain->runContext = {}; }
 
 void ProjectRunWorld::loadData(Engine& engine) {
   pool_ = wholePool(engine.memory);
+  prepareBoundaries(engine, elementLines(engine));
   TrackSpace tracks{pool_.position, pool_.end};
   assignElementSlots(engine.memory, engine.strings, elementLines(engine), trackLoader(engine, tracks),
                      logSink(engine));
   pool_.position = tracks.next;
+  loadGroundMaps(engine, elementLines(engine));
   noteMissing(engine, "Loading the elements' resources (visuals, sprites, sounds)");
 }
 
@@ -118,6 +121,7 @@ void ProjectRunWorld::initialiseObjects(Engine& engine) {
   resetRace(engine.memory, engine.world->race);
   keepUnscaledBoxes(*engine.world, elementTable(engine.memory));
   loadElementSounds(engine);
+  startCollisions(engine);
 }
 
 void ProjectRunWorld::compileBrains(Engine& engine) {
@@ -157,6 +161,8 @@ void ProjectRunWorld::worldStep(Engine& engine) {
 void ProjectRunWorld::raceUpdate(Engine& engine) { updateRace(engine.memory, engine.world->race); }
 
 void ProjectRunWorld::startSounds(Engine& engine) { startElementSounds(engine); }
+
+void ProjectRunWorld::proximityPairs(Engine& engine) { runCollisionPass(engine); }
 
 void ProjectRunWorld::tearDownScene(Engine& engine) {
   engine.brain->runContext = {};

@@ -36,6 +36,8 @@ class ProjectRunWorld : public PendingRunWorld {
   void worldStep(Engine& engine) override;
   // Racers inside their next gate move on to the following one.
   void raceUpdate(Engine& engine) override;
+  // The collision pass, before the world step.
+  void proximityPairs(Engine& engine) override;
   void tearDownScene(Engine& engine) override;
 
  private:

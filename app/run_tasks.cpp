@@ -78,7 +78,6 @@ void PendingRunWorld::drawFrame(Engine& engine) {
 }
 void PendingRunWorld::resetFrameRedraw(Engine& engine) { noteMissing(engine, "Redrawing FRAME elements"); }
 void PendingRunWorld::raceUpdate(Engine& engine) { noteMissing(engine, "The race update"); }
-void PendingRunWorld::proximityPairs(Engine& engine) { noteMissing(engine, "Building the proximity pairs"); }
 void PendingRunWorld::tearDownScene(Engine& engine) { noteMissing(engine, "Tearing down the scene"); }
 // Cut-scene videos cannot be played yet, so no video window can be open here.
 void PendingRunWorld::closeVideoWindow(Engine&) {}

@@ -36,7 +36,6 @@ class PendingRunWorld : public RunWorld {
   void drawFrame(Engine& engine) override;
   void resetFrameRedraw(Engine& engine) override;
   void raceUpdate(Engine& engine) override;
-  void proximityPairs(Engine& engine) override;
   void tearDownScene(Engine& engine) override;
   void closeVideoWindow(Engine& engine) override;
 };

@@ -73,17 +73,16 @@ bool readCollisionFile(const EngineMemory& memory, std::string_view path, Projec
     return false;
   }
   uint8_t* table = collisionTable(memory);
-  size_t used = std::min(bytes.size(), static_cast<size_t>(kCollisionTableBytes));
-  std::memcpy(table, bytes.data(), used);
-  std::memset(table + used, 0, kCollisionTableBytes - used);
   if (bytes.size() != static_cast<size_t>(kCollisionTableBytes)) {
+    // A cut or padded table cannot say which pairs it meant: no channel is kept, so nothing
+    // collides by accident, and the view settings keep their values.
+    std::memset(table, 0, kCollisionTableBytes);
     warnTo(warn, "collision file " + std::string(path) + " holds " + std::to_string(bytes.size()) +
-                     " bytes instead of 65536; " +
-                     (bytes.size() > used ? "the rest is ignored" : "the missing part is cleared"));
+                     " bytes instead of 65536; the default table (no channels) is used");
+    return true;
   }
-  for (const ViewWord& w : kViewWords) {
-    if (static_cast<size_t>(w.offset) + 4 <= used) view.*w.field = loadWord(table + w.offset);
-  }
+  std::memcpy(table, bytes.data(), kCollisionTableBytes);
+  for (const ViewWord& w : kViewWords) view.*w.field = loadWord(table + w.offset);
   sanitise(view, warn);
   return true;
 }

@@ -20,8 +20,8 @@ uint8_t* collisionTable(const EngineMemory& memory);
 std::string collisionFilePath(std::string_view projectPath);
 
 // Reads the file into the table and the view settings out of it. A missing file changes
-// nothing and answers false. A file of another size is used as far as it goes (the rest of
-// the table is cleared; view settings it does not hold keep their values) and reported.
+// nothing and answers false. A file of another size is reported and read as the default table:
+// every channel cleared, the view settings keeping their values.
 bool readCollisionFile(const EngineMemory& memory, std::string_view path, ProjectViewSettings& view,
                        const WarningSink& warn);
 

@@ -1,15 +1,18 @@
 #pragma once
 // What the world keeps for the project that runs, besides the element table: the last used
 // element, the tick's counters, the motion stack's top, the boxes as the scene built them, the
-// way out to the element sounds, the track recording, the spline slots and the race counts.
+// way out to the element sounds, the track recording, the spline slots, the race counts, the
+// collision pairs and the ground maps.
 
 #include <array>
 #include <cstdint>
 #include <functional>
 
+#include "world/collision_pass.h"
 #include "world/element_record.h"
 #include "world/races.h"
 #include "world/splines.h"
+#include "world/ground_state.h"
 #include "world/tick.h"
 #include "world/tracks.h"
 
@@ -39,6 +42,8 @@ struct WorldState {
   TrackRecording trackRecording;  // kept from run to run: a run appends to the recording
   SplineSlots splines;
   RaceState race;
+  CollisionState collisions;  // the pair list of the channel table
+  GroundState ground;         // ground maps, the ground boundary and the volume
 };
 
 // A project starts: its last element, fresh tick counters, an empty motion stack, the sound heard

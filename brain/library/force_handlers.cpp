@@ -116,16 +116,6 @@ int32_t reboundZ(Engine* engine, int32_t e, int32_t, int32_t, int32_t, int32_t) 
   return reboundAxis(engine, e, &Vec3i::z);
 }
 
-int32_t rebound(Engine* engine, int32_t e, int32_t f, int32_t, int32_t, int32_t) {
-  if (ElementRecord* r = record(engine, e)) {
-    for (Axis a : {&Vec3i::x, &Vec3i::y, &Vec3i::z}) {
-      r->position.*a = sub(r->position.*a, mul32(4, r->velocity.*a));
-      r->velocity.*a = wrap32(-static_cast<int64_t>(r->velocity.*a) * f / 512);
-    }
-  }
-  return 0;
-}
-
 int32_t reboundYr(Engine* engine, int32_t e, int32_t f, int32_t, int32_t, int32_t) {
   if (ElementRecord* r = record(engine, e)) {
     r->rotation.y = sub(r->rotation.y, mul32(4, r->spin.y));

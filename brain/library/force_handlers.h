@@ -13,8 +13,6 @@ int32_t gravity(Engine*, int32_t e, int32_t gx, int32_t gy, int32_t gz, int32_t)
 int32_t reboundX(Engine*, int32_t e, int32_t, int32_t, int32_t, int32_t);
 int32_t reboundY(Engine*, int32_t e, int32_t, int32_t, int32_t, int32_t);
 int32_t reboundZ(Engine*, int32_t e, int32_t, int32_t, int32_t, int32_t);
-// The same on all three axes, the new velocity scaled by f / 512 (512: no energy lost).
-int32_t rebound(Engine*, int32_t e, int32_t f, int32_t, int32_t, int32_t);
 // The same on the turn about y: rotation y -= 4 x spin y, spin y = -spin y x f / 512.
 int32_t reboundYr(Engine*, int32_t e, int32_t f, int32_t, int32_t, int32_t);
 // How much of the horizontal motion goes the way the element faces: 512 straight ahead, -512
@@ -65,7 +63,6 @@ inline constexpr HandlerBinding kForceBindings[] = {
     {"rebound_x", &reboundX},
     {"rebound_y", &reboundY},
     {"rebound_z", &reboundZ},
-    {"rebound", &rebound},
     {"rebound_yr", &reboundYr},
     {"rebound_yr_factor", &reboundYrFactor},
     {"thrust", &thrust},

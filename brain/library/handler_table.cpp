@@ -3,9 +3,11 @@
 #include "brain/library/aiming_handlers.h"
 #include "brain/library/arithmetic_handlers.h"
 #include "brain/library/array_handlers.h"
+#include "brain/library/collision_handlers.h"
 #include "brain/library/element_state_handlers.h"
 #include "brain/library/force_handlers.h"
 #include "brain/library/global_handlers.h"
+#include "brain/library/ground_handlers.h"
 #include "brain/library/input_handlers.h"
 #include "brain/library/motion_handlers.h"
 #include "brain/library/program_handlers.h"
@@ -28,6 +30,7 @@ constexpr std::span<const HandlerBinding> kModules[] = {
     handlers::kStringBindings, handlers::kArrayBindings,  handlers::kGlobalBindings,
     handlers::kProgramBindings, handlers::kInputBindings, handlers::kSystemBindings,
     handlers::kTrackBindings, handlers::kRaceBindings, handlers::kSoundBindings,
+    handlers::kCollisionBindings, handlers::kGroundBindings,
 };
 
 constexpr bool bindingsAreSound() {

@@ -181,13 +181,13 @@ TEST_P(BrainRun, StringLiteralsPassTheirPoolAddress) {
 }
 
 TEST_P(BrainRun, AnInstructionWithoutHandlerIsReportedAndTheBrainGoesOn) {
-  // ground_level has no handler yet in this build; the check below keeps the test honest.
-  ASSERT_EQ(handlerFor(handlerTable(), findInstruction("ground_level")), nullptr);
-  ASSERT_TRUE(h.compile(brainText({"var x", "var y", "x = 5", "x = ground_level(element)", "y = 1"})));
+  // machine_element has no handler yet in this build; the check below keeps the test honest.
+  ASSERT_EQ(handlerFor(handlerTable(), findInstruction("machine_element")), nullptr);
+  ASSERT_TRUE(h.compile(brainText({"var x", "var y", "x = 5", "x = machine_element(element)", "y = 1"})));
   EXPECT_EQ(h.run(), BrainRunStatus::Returned);
   EXPECT_EQ(h.variable(1), 0);
   EXPECT_EQ(h.variable(2), 1);
-  EXPECT_EQ(h.errors().texts, std::vector<std::string>{"Instruction 'ground_level' is not available yet"});
+  EXPECT_EQ(h.errors().texts, std::vector<std::string>{"Instruction 'machine_element' is not available yet"});
 }
 
 TEST_P(BrainRun, TemporariesLiveInTheSharedSlots) {

@@ -59,9 +59,10 @@ TEST(WorldStep, AnEndlessLoopEndsTheRunWithARuntimeError) {
 
 TEST(WorldStep, AnInstructionNotBuiltYetEndsTheRunNamingIt) {
   test::ScratchDir dir;
-  nlohmann::json dump = run(dir, twoElements("var h\r\nh = ground_level(element)\r\n", ""), 50);
+  nlohmann::json dump = run(dir, twoElements("var h\r\nh = machine_element(element)\r\n", ""), 50);
   EXPECT_EQ(dump["exit_request"], INT_MIN);
-  EXPECT_TRUE(hasMessage(dump, "Instruction 'ground_level' is not available yet")) << dump["messages"].dump();
+  EXPECT_TRUE(hasMessage(dump, "Instruction 'machine_element' is not available yet"))
+      << dump["messages"].dump();
 }
 
 // The element-state instructions on a project the real loader built: `type` reads the kind of a

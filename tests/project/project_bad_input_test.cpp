@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "project/collision_file.h"
@@ -217,26 +218,20 @@ TEST_F(BadProjectInput, AFileWithoutElementsGivesTheDefaultCamera) {
 }
 
 TEST_F(BadProjectInput, CollisionFilesOfTheWrongSize) {
-  struct Case {
-    size_t size;
-    bool shortFile;
-  };
-  for (Case c : {Case{100, true}, Case{65040, true}, Case{70000, false}}) {
-    std::string col(c.size, '\0');
-    for (size_t i = 0; i < c.size; ++i) col[i] = static_cast<char>(i % 7);
-    if (c.size > 65060) std::memset(col.data() + 65036, 0, 24);
+  // A cut or padded table reads as the default one: no channels, the view settings kept.
+  for (size_t size : {size_t{0}, size_t{100}, size_t{65040}, size_t{65535}, size_t{70000}}) {
+    std::string col(size, '\0');
+    for (size_t i = 0; i < size; ++i) col[i] = static_cast<char>(1 + i % 7);
     writeFile(dir / "projects/p.col", col);
     collisionTable(memory)[65535] = 1;
     project.view = ProjectViewSettings{};
     project.view.hoodType = 3;
     warnings.clear();
     load(withBrains(";\r\n1\r\n" + elementLine("a") + "\r\n", 1));
-    EXPECT_TRUE(warned("instead of 65536")) << c.size;
+    EXPECT_TRUE(warned("instead of 65536")) << size;
     const uint8_t* table = collisionTable(memory);
-    EXPECT_EQ(table[99], 99 % 7) << c.size;
-    EXPECT_EQ(table[65535], c.shortFile ? 0 : 65535 % 7) << c.size;
-    // A short file holds no view settings; they keep their values.
-    EXPECT_EQ(project.view.hoodType, c.shortFile ? 3 : 0) << c.size;
+    EXPECT_EQ(std::count(table, table + 65536, 0), 65536) << size;
+    EXPECT_EQ(project.view.hoodType, 3) << size;
   }
 }
 

@@ -1,0 +1,102 @@
+#include "app/run_ground.h"
+
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/engine.h"
+#include "editor/editor_messages.h"
+#include "project/boundary_builder.h"
+#include "project/ground_map_file.h"
+#include "world/collision_pass.h"
+#include "world/element_handle.h"
+#include "world/element_kinds.h"
+#include "world/element_line.h"
+#include "world/table_geometry.h"
+#include "world/world_state.h"
+
+namespace quarn {
+
+namespace {
+
+constexpr char kDefaultGroundMap[] = "grndmaps/default_.m3d";
+
+bool isBoundary(Engine& engine, const EngineString& line) {
+  return lineKind(engine.strings, line) == static_cast<int32_t>(ProjectKind::Boundary);
+}
+
+// An aspect name as the project gives it ("./grndmaps/hill.m3d"), from the program folder unless
+// it is absolute.
+std::string aspectPath(Engine& engine, const std::string& name) {
+  if (!name.empty() && name.front() == '/') return name;
+  return engine.paths.baseDirectory->str() + name;
+}
+
+}  // namespace
+
+void prepareBoundaries(Engine& engine, std::span<EngineString* const> lines) {
+  if (engine.standAlone) return;  // a finished game uses the maps it was built with
+  BoundaryNotices notices;
+  notices.message = [&engine](std::string_view text) { editorMessageBox(engine, std::string(text), "", ""); };
+  notices.warn = [&engine](std::string_view text) { engine.log.warn(text); };
+  for (EngineString* line : lines) {
+    if (line == nullptr || !isBoundary(engine, *line)) continue;
+    std::string aspect = lineFieldText(engine.strings, *line, line_field::kAspect);
+    if (aspect.empty()) continue;
+    prepareBoundary(aspectPath(engine, aspect), notices);
+  }
+}
+
+void loadGroundMaps(Engine& engine, std::span<EngineString* const> lines) {
+  GroundState& ground = engine.world->ground;
+  resetGround(ground);
+  std::shared_ptr<const GroundMap> fallback;
+  ElementRecord* table = elementTable(engine.memory);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i] == nullptr || !isBoundary(engine, *lines[i])) continue;
+    std::string aspect = lineFieldText(engine.strings, *lines[i], line_field::kAspect);
+    std::string problem = "no ground map named";
+    std::optional<GroundMap> map;
+    if (!aspect.empty()) map = readGroundMap(aspectPath(engine, aspect), &problem);
+    std::shared_ptr<const GroundMap> loaded;
+    if (map) {
+      loaded = std::make_shared<const GroundMap>(std::move(*map));
+    } else {
+      engine.log.warn("ground map " + aspect + ": " + problem + "; " + kDefaultGroundMap + " is used");
+      if (!fallback) {
+        std::string defaultProblem;
+        std::optional<GroundMap> substitute =
+            readGroundMap(aspectPath(engine, kDefaultGroundMap), &defaultProblem);
+        if (!substitute) {
+          engine.log.warn(std::string(kDefaultGroundMap) + ": " + defaultProblem +
+                          "; the boundary has no ground");
+          substitute = emptyGroundMap();
+        }
+        fallback = std::make_shared<const GroundMap>(std::move(*substitute));
+      }
+      loaded = fallback;
+    }
+    auto index = static_cast<int32_t>(i);
+    if (ResourceSlot* slot = resourceSlot(engine.memory, table[index].first_frame))
+      std::memcpy(slot, loaded->header.data(), sizeof(ResourceSlot));
+    ground.maps[index] = std::move(loaded);
+    ground.groundElement = index;
+  }
+}
+
+void startCollisions(Engine& engine) {
+  CollisionState& collisions = engine.world->collisions;
+  buildPairList(collisions, engine.memory.base(Arena::CollisionChannels));
+  collisions.contacts = {};
+  if (collisions.droppedPairs > 0)
+    engine.log.warn("the collision channels mark " + std::to_string(collisions.droppedPairs) +
+                    " pairs more than the " + std::to_string(kMaxCollisionPairs) +
+                    " the pair list holds; those pairs never collide");
+}
+
+void runCollisionPass(Engine& engine) {
+  collisionPass(engine.world->collisions, elementTable(engine.memory), trigTables(engine.memory).sine);
+}
+
+}  // namespace quarn

@@ -1,0 +1,182 @@
+// Collisions and ground on the real binary: a test run prepares the boundaries' ground maps from
+// their .3ds models once, rebuilds a map only when its model changes, and the brains see the
+// collision pass and the ground of the last boundary.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "tests/support/quarn_process.h"
+#include "tests/support/test_support.h"
+
+namespace quarn {
+namespace {
+
+namespace fs = std::filesystem;
+
+// An element line: name, aspect, position y (metres), radius (metres), element id, start flags,
+// kind.
+std::string line(const std::string& name, const std::string& aspect, const std::string& x,
+                 const std::string& y, const std::string& radius, int id, int flags, int kind) {
+  std::string l = name + "|" + aspect + "|./sounds/null_.wav|-|" + x + "|" + y + "|0";
+  for (int f = 8; f <= 30; ++f) l += "|0";
+  l += "|" + std::to_string(id) + "|" + radius + "|" + std::to_string(flags) + "|0|0|" +
+       std::to_string(kind) + "|0|0/1|0|0|0|1.000|1.000|1.000|0|0|0|0\r\n";
+  return l;
+}
+
+// A .3ds model of level squares of side 20 m at the given heights (metres), in the file's axes
+// (z up).
+std::string floorsModel(const std::vector<float>& heights) {
+  std::string b;
+  auto u16 = [&b](uint16_t v) {
+    b += static_cast<char>(v & 0xFF);
+    b += static_cast<char>(v >> 8);
+  };
+  auto u32 = [&b](uint32_t v) {
+    for (int i = 0; i < 4; ++i) b += static_cast<char>((v >> (8 * i)) & 0xFF);
+  };
+  auto f32 = [&u32](float f) {
+    uint32_t v;
+    std::memcpy(&v, &f, 4);
+    u32(v);
+  };
+  const auto n = static_cast<uint32_t>(heights.size());
+  const uint32_t vertices = 6 + 2 + 4 * n * 12, faces = 6 + 2 + 2 * n * 8, mesh = 6 + vertices + faces,
+                 object = 6 + 2 + mesh, editor = 6 + object, main = 6 + editor;
+  u16(0x4D4D);
+  u32(main);
+  u16(0x3D3D);
+  u32(editor);
+  u16(0x4000);
+  u32(object);
+  b += "F";
+  b += '\0';
+  u16(0x4100);
+  u32(mesh);
+  u16(0x4110);
+  u32(vertices);
+  u16(static_cast<uint16_t>(4 * n));
+  for (float h : heights) {
+    for (auto [x, y] : {std::pair{-10.0f, -10.0f}, {-10.0f, 10.0f}, {10.0f, -10.0f}, {10.0f, 10.0f}}) {
+      f32(x);
+      f32(y);
+      f32(h);
+    }
+  }
+  u16(0x4120);
+  u32(faces);
+  u16(static_cast<uint16_t>(2 * n));
+  for (uint16_t k = 0; k < n; ++k) {
+    uint16_t v = static_cast<uint16_t>(4 * k);
+    u16(v);
+    u16(static_cast<uint16_t>(v + 1));
+    u16(static_cast<uint16_t>(v + 2));
+    u16(0);
+    u16(static_cast<uint16_t>(v + 2));
+    u16(static_cast<uint16_t>(v + 1));
+    u16(static_cast<uint16_t>(v + 3));
+    u16(0);
+  }
+  return b;
+}
+
+uint32_t headerWord(const fs::path& p, int word) {
+  std::string b = test::readFile(p);
+  if (b.size() < 64) return 0;
+  uint32_t v = 0;
+  for (int i = 0; i < 4; ++i)
+    v |= static_cast<uint32_t>(static_cast<uint8_t>(b[static_cast<size_t>(4 * word + i)])) << (8 * i);
+  return v;
+}
+
+uint32_t checksum(const std::string& b) {
+  uint32_t sum = 0;
+  for (size_t i = 0; i + 4 <= b.size(); i += 4) {
+    uint32_t v = 0;
+    for (int k = 0; k < 4; ++k)
+      v |= static_cast<uint32_t>(static_cast<uint8_t>(b[i + static_cast<size_t>(k)])) << (8 * k);
+    sum += v;
+  }
+  return sum;
+}
+
+class GroundRun : public ::testing::Test {
+ protected:
+  GroundRun() {
+    test::copyStudio(dir.path());
+    fs::create_directories(dir / "projects");
+    fs::create_directories(dir / "grndmaps");
+    fs::copy_file(test::testdataDir() / "3ds" / "fels.3ds", dir / "grndmaps" / "rock.3ds");
+    test::writeFile(dir / "grndmaps" / "floors.3ds", floorsModel({0.0f, 3.0f}));
+    const std::string brain =
+        "var g\r\nvar a\r\nvar c\r\ng = ground_level(element)\r\na = agl(element)\r\n"
+        "c = collision(element, -1)\r\n";
+    std::string project =
+        ";Ground\r\n4\r\n" + line("Walker", "./visuals/default_.v3d", "0", "2.9", "0.2", 1, 129, 11) +
+        line("Other", "./visuals/default_.v3d", "0.1", "2.9", "0.2", 4, 129, 11) +
+        line("Rock", "./grndmaps/rock.m3d", "0", "0", "1", 0, 1, 12) +
+        line("Floors", "./grndmaps/floors.m3d", "0", "0", "1", 0, 1, 12) + "|0|\r\n@0\r\n" + brain;
+    test::writeFile(dir / "projects/ground.prj", project);
+    std::string channels(65536, '\0');
+    channels[1] = 1;  // Walker and Other on channel 1
+    test::writeFile(dir / "projects/ground.col", channels);
+    test::writeFile(dir / "runmode.ini", "./projects/ground.prj\r\n1\r\n0\r\n");
+  }
+
+  nlohmann::json run() {
+    test::ProcessResult r = test::runProgram(
+        dir / "quarn", dir.path(), {},
+        {{"QUARN_DUMP", (dir / "dump.json").string()}, {"QUARN_FAST", "1"}, {"QUARN_STEPS", "5"}}, 60, true);
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(r.exitCode, 0);
+    return nlohmann::json::parse(test::readFile(dir / "dump.json"));
+  }
+
+  test::ScratchDir dir;
+};
+
+TEST_F(GroundRun, BuildsTheMapsOnceAndTheBrainsStandOnTheNearestFloor) {
+  nlohmann::json dump = run();
+  const auto& walker = dump["elements"][0]["words"];
+  EXPECT_EQ(walker[255], 3000 * 512)
+      << dump["messages"].dump();  // the floor 100 mm above, not the one 2900 below
+  EXPECT_EQ(walker[254], -100 * 512);
+  EXPECT_EQ(walker[253], 4) << "Walker touches Other";
+
+  const fs::path rock = dir / "grndmaps" / "rock.m3d", floors = dir / "grndmaps" / "floors.m3d";
+  ASSERT_TRUE(fs::exists(rock));
+  ASSERT_TRUE(fs::exists(floors));
+  EXPECT_EQ(headerWord(rock, 4), checksum(test::readFile(dir / "grndmaps" / "rock.3ds")));
+  EXPECT_GT(headerWord(rock, 3), 0u) << "the real model has an extent";
+  const std::string rockMap = test::readFile(rock);
+  const fs::file_time_type rockTime = fs::last_write_time(rock);
+
+  // An unchanged model keeps its map; a changed one is rebuilt.
+  std::string changed = floorsModel({0.0f, 2.5f});
+  test::writeFile(dir / "grndmaps" / "floors.3ds", changed);
+  dump = run();
+  EXPECT_EQ(fs::last_write_time(rock), rockTime);
+  EXPECT_EQ(test::readFile(rock), rockMap);
+  EXPECT_EQ(headerWord(floors, 4), checksum(changed));
+  EXPECT_EQ(dump["elements"][0]["words"][255], 2500 * 512)
+      << "the floor at 2.5 m lies 400 mm below, within the radius";
+}
+
+TEST_F(GroundRun, ADamagedMapWithoutItsModelIsRefusedAndTheBoundaryHasNoGround) {
+  run();
+  fs::remove(dir / "grndmaps" / "floors.3ds");
+  std::string map = test::readFile(dir / "grndmaps" / "floors.m3d");
+  map.resize(map.size() - 100);  // the cell lists now reach past the end
+  test::writeFile(dir / "grndmaps" / "floors.m3d", map);
+  nlohmann::json dump = run();
+  EXPECT_EQ(dump["elements"][0]["words"][255], 0) << dump["messages"].dump();
+  EXPECT_EQ(test::readFile(dir / "grndmaps" / "floors.m3d"), map) << "a refused map is left as it was";
+}
+
+}  // namespace
+}  // namespace quarn
