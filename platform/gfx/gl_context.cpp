@@ -61,6 +61,8 @@ void GlContext::destroy() {
   window_ = nullptr;
 }
 
+bool GlContext::makeCurrent() { return context_ && SDL_GL_MakeCurrent(window_, context_) == 0; }
+
 std::string GlContext::renderer() const {
   if (!context_) return {};
   const GLubyte* name = glGetString(GL_RENDERER);

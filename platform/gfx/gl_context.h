@@ -22,6 +22,8 @@ class GlContext {
   // for tests and benchmarks, which render into their own targets.
   bool createHidden(int width, int height, std::string& error);
   void destroy();
+  // Makes this context the current one again (after another was); false when there is none.
+  bool makeCurrent();
 
   SDL_Window* window() const { return window_; }
   bool valid() const { return context_ != nullptr; }

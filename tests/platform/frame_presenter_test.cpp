@@ -76,8 +76,6 @@ class PresenterWindow : public ::testing::Test {
  protected:
   void SetUp() override {
     ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    // As the program does headless: the window's frame stays in memory, no GL driver starts.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
   }
   void TearDown() override {
@@ -86,7 +84,7 @@ class PresenterWindow : public ::testing::Test {
     SDL_Quit();
   }
   void open(int w, int h) {
-    window = SDL_CreateWindow("t", 0, 0, w, h, SDL_WINDOW_HIDDEN);
+    window = SDL_CreateWindow("t", 0, 0, w, h, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
     ASSERT_NE(window, nullptr) << SDL_GetError();
     presenter.attach(window);
   }
