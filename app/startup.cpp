@@ -11,6 +11,7 @@
 #include "core/lookup_tables.h"
 #include "core/run_mode_file.h"
 #include "app/main_driver.h"
+#include "platform/display_setup.h"
 #include "platform/panel_image.h"
 #include "platform/platform_state.h"
 
@@ -20,8 +21,6 @@ namespace {
 
 constexpr int kInstanceLooks = 11;
 constexpr int kInstanceLookIntervalMs = 500;
-constexpr int kDefaultWidth = 640;
-constexpr int kDefaultHeight = 480;
 // The exit status when the QUARN_SCRIPT file cannot be used; a normal run always ends with 0.
 constexpr int kBadScriptExit = 2;
 
@@ -57,9 +56,7 @@ void loadStartupData(Engine& engine) {
   fillIdentityTables(engine.memory);
 }
 
-// Window and display. The display settings, the device list and the joysticks are read and
-// opened by their own subsystems once those exist; until then the window has the smallest
-// display mode.
+// Window and display, in the display mode that config.ini chooses.
 bool openWindow(Engine& engine) {
   PlatformState& platform = *engine.platform;
   platform.instanceLock = std::make_unique<InstanceLock>(engine.paths.baseDirectory->str() + ".quarn.lock",
@@ -74,16 +71,8 @@ bool openWindow(Engine& engine) {
       engine.log.warn("The program folder is read-only; a second copy running here would not be noticed");
       break;
   }
-  // Headless, frames stay in memory: putting them in a GPU texture first would only start a
-  // GL driver for nothing.
-  if (engine.automation.headless) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  std::string error;
-  if (!platform.window.open(kDefaultWidth, kDefaultHeight, error)) {
-    errorBox(platform.dialogs, "%s", error.c_str());
-    return false;
-  }
+  if (!openDisplay(engine)) return false;
   platform.dialogs.setParentWindow(platform.window.window());
-  platform.presenter.attach(platform.window.window());
   return true;
 }
 
