@@ -66,11 +66,13 @@ bool openDisplay(Engine& engine) {
   if (settings.renderingDevice != 0) {
     int32_t found = isSoftwareRenderer(platform.presenter.deviceName()) ? 0 : 1;
     if (found == 0)
-      engine.log.warn("No hardware OpenGL driver was found; software emulation draws instead (RenderingDevice 0)");
+      engine.log.warn(
+          "No hardware OpenGL driver was found; software emulation draws instead (RenderingDevice 0)");
     settings.availableRenderingDevices = found;
     settings.renderingDevice = std::min(settings.renderingDevice, found);
   }
-  if (!writeEngineSettings(path, settings)) engine.log.warn("The engine settings could not be written to " + path);
+  if (!writeEngineSettings(path, settings))
+    engine.log.warn("The engine settings could not be written to " + path);
   return true;
 }
 
