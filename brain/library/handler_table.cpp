@@ -10,6 +10,7 @@
 #include "brain/library/motion_handlers.h"
 #include "brain/library/program_handlers.h"
 #include "brain/library/query_handlers.h"
+#include "brain/library/settings_handlers.h"
 #include "brain/library/string_handlers.h"
 #include "brain/library/system_handlers.h"
 
@@ -24,6 +25,7 @@ constexpr std::span<const HandlerBinding> kModules[] = {
     handlers::kElementStateBindings, handlers::kQueryBindings,
     handlers::kStringBindings, handlers::kArrayBindings,  handlers::kGlobalBindings,
     handlers::kProgramBindings, handlers::kInputBindings, handlers::kSystemBindings,
+    handlers::kSettingsBindings,
 };
 
 constexpr bool bindingsAreSound() {
