@@ -272,6 +272,89 @@ TEST_F(SceneRender, SixteenAndThirtyTwoBitTargets) {
   }
 }
 
+TEST_F(SceneRender, QualitiesMaterialsAndClipping) {
+  // A roof: two faces meeting at a ridge along y at x = 0, lit from straight ahead.
+  auto roof = [](Quality q) {
+    std::string error;
+    auto m = Mesh::build({{-2, -2, 1}, {-2, 2, 1}, {0, 2, 0}, {0, -2, 0}, {2, 2, 1}, {2, -2, 1}},
+                         {Face{{0, 1, 2, 3}, glm::vec4(1), {}}, Face{{3, 2, 4, 5}, glm::vec4(1), {}}}, error);
+    EXPECT_TRUE(m) << error;
+    m->setQuality(q);
+    return m;
+  };
+  auto lit = [](Stage& s) {
+    Frame* sun = s.root.createChild();
+    sun->addLight(std::make_shared<Light>(Light{LightType::Directional, glm::vec3(1.0f)}));
+  };
+  // Flat: each face one level (its normal is 2 / sqrt 5 towards the light). Gouraud: the
+  // ridge's normal points straight at the light, so the faces brighten towards it.
+  int flatLevel = byte(2.0f / std::sqrt(5.0f));
+  for (Quality q : {Quality::Flat, Quality::Gouraud}) {
+    Stage s;
+    lit(s);
+    s.root.createChild()->addMesh(roof(q));
+    renderWhole(s.root, *s.camera);
+    Rgb nearRidge = pixel(30, 32), farOut = pixel(13, 32);
+    if (q == Quality::Flat) {
+      EXPECT_TRUE(near(nearRidge, {flatLevel, flatLevel, flatLevel}, 1));
+      EXPECT_TRUE(near(farOut, {flatLevel, flatLevel, flatLevel}, 1));
+    } else {
+      EXPECT_GT(nearRidge[0], 245);
+      EXPECT_GT(nearRidge[0], farOut[0] + 10);
+      EXPECT_GE(farOut[0], flatLevel - 1);
+    }
+  }
+  // Wireframe: edges drawn, the inside of the faces left as it was.
+  {
+    Stage s;
+    s.root.createChild()->addMesh(roof(Quality::Wireframe));
+    renderWhole(s.root, *s.camera);
+    EXPECT_TRUE(near(pixel(16, 32), {0, 0, 0}, 0));
+    int onRidge = 0;
+    for (int32_t y = 0; y < 64; ++y) onRidge += pixel(32, y)[0] > 0 || pixel(31, y)[0] > 0;
+    EXPECT_GT(onRidge, 32);
+  }
+  // Emissive light shows without any light; a specular highlight only when the device has
+  // highlights on.
+  {
+    Stage s;
+    auto wall = grid(-2, -2, 2, 2, 0, 8, {0, 0, 0, 1});
+    wall->setMaterial(Material{glm::vec3(0.5f, 0, 0), 0.0f, glm::vec3(1.0f)});
+    s.root.createChild()->addMesh(wall);
+    renderWhole(s.root, *s.camera);
+    EXPECT_TRUE(near(pixel(32, 32), {128, 0, 0}, 1));
+  }
+  for (bool specular : {false, true}) {
+    Stage s;
+    lit(s);
+    auto wall = grid(-2, -2, 2, 2, 0, 8, {0.5f, 0.5f, 0.5f, 1});
+    wall->setMaterial(Material{glm::vec3(0.0f), 100.0f, glm::vec3(1.0f)});
+    s.root.createChild()->addMesh(wall);
+    renderer_.setSpecular(specular);
+    renderWhole(s.root, *s.camera);
+    // Seen and lit straight on, the middle gets the whole highlight; the corners, seen at a
+    // slant, hardly any.
+    EXPECT_TRUE(near(pixel(32, 32), specular ? Rgb{255, 255, 255} : Rgb{128, 128, 128}, 2)) << specular;
+    EXPECT_TRUE(near(pixel(1, 1), {128, 128, 128}, 6)) << specular;
+  }
+  renderer_.setSpecular(false);
+  // Front and back planes: a square nearer than the front or beyond the back is not drawn.
+  for (float depth : {0.5f, 3.0f, 12.0f}) {
+    Frame root;
+    Frame* camera = root.createChild();
+    auto wall = quad(-50, -50, 50, 50, depth, {1, 1, 1, 1});
+    wall->setQuality(Quality::UnlitFlat);
+    root.createChild()->addMesh(wall);
+    Viewport v(0, 0, 64, 64);
+    v.setCamera(camera);
+    v.setBack(10.0f);
+    renderer_.fill(v, 64, glm::vec3(0.0f));
+    renderer_.render(v, root, 64);
+    readBack();
+    EXPECT_EQ(pixel(32, 32)[0], depth == 3.0f ? 255 : 0) << depth;
+  }
+}
+
 TEST_F(SceneRender, HiddenFramesAndTheirChildrenAreNotDrawn) {
   Stage s;
   Frame* parent = s.root.createChild();
