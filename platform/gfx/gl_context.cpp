@@ -1,9 +1,36 @@
 #include "platform/gfx/gl_context.h"
 
 #include <SDL2/SDL.h>
+#include <dlfcn.h>
 #include <epoxy/gl.h>
+#include <link.h>
+
+#include <cstring>
 
 namespace quarn::gfx {
+
+namespace {
+
+// Keeps the OpenGL driver's libraries loaded for the rest of the process once a context has
+// loaded them. Closing the video system would otherwise unload them while memory they
+// allocated for themselves is still held, and a leak checker at exit could no longer name
+// the library it came from (so it could not tell the driver's own from ours).
+void keepDriverLoaded() {
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void*) {
+        const char* name = info->dlpi_name;
+        if (!name || !*name) return 0;
+        for (const char* driver : {"_dri.so", "libgallium", "libLLVM", "libEGL_mesa", "libGLX_mesa", "libglapi"})
+          if (std::strstr(name, driver)) {
+            dlopen(name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+            break;
+          }
+        return 0;
+      },
+      nullptr);
+}
+
+}  // namespace
 
 GlContext::~GlContext() { destroy(); }
 
@@ -25,6 +52,7 @@ bool GlContext::create(SDL_Window* window, std::string& error) {
     destroy();
     return false;
   }
+  keepDriverLoaded();
   return true;
 }
 
