@@ -33,15 +33,14 @@ struct DisplayStart : ::testing::Test {
     test::writeFile(dir / "script.txt", "2 shot shot.png\n3 tap ESC\n");
   }
   // Software rendering is forced, so the machine's own GPU cannot change what is found.
-  void run() {
+  void run(std::map<std::string, std::string> env = {}) {
     fs::remove(dir / "shot.png");
     fs::remove(dir / "quarn.log");
-    test::ProcessResult r = test::runProgram(dir / "quarn", dir.path(), {},
-                                             {{"QUARN_SCRIPT", (dir / "script.txt").string()},
-                                              {"QUARN_FAST", "1"},
-                                              {"QUARN_LOG", (dir / "quarn.log").string()},
-                                              {"LIBGL_ALWAYS_SOFTWARE", "1"}},
-                                             60, true);
+    env["QUARN_SCRIPT"] = (dir / "script.txt").string();
+    env["QUARN_FAST"] = "1";
+    env["QUARN_LOG"] = (dir / "quarn.log").string();
+    env["LIBGL_ALWAYS_SOFTWARE"] = "1";
+    test::ProcessResult r = test::runProgram(dir / "quarn", dir.path(), {}, env, 60, true);
     ASSERT_FALSE(r.timedOut);
     EXPECT_EQ(r.exitCode, 0);
   }
@@ -99,6 +98,17 @@ TEST_F(DisplayStart, ADamagedFileStartsWithDefaultsAndKeepsItsLines) {
   run();
   EXPECT_EQ(shotSize(), std::make_pair(640u, 480u));
   EXPECT_TRUE(fs::is_directory(config));
+}
+
+TEST_F(DisplayStart, WithoutAnOpenGl33DeviceTheProgramSaysSoAndEnds) {
+  // The driver made to offer OpenGL 3.0 at most.
+  run({{"MESA_GL_VERSION_OVERRIDE", "3.0"}});
+  std::string log = test::readFile(dir / "quarn.log");
+  EXPECT_NE(log.find("Couldn't open the 3D display: Couldn't create an OpenGL 3.3 context"),
+            std::string::npos)
+      << log;
+  EXPECT_FALSE(fs::exists(dir / "shot.png"));
+  EXPECT_FALSE(fs::exists(dir / "temp/wasok.dat"));
 }
 
 }  // namespace
