@@ -20,7 +20,8 @@ void keepDriverLoaded() {
       [](dl_phdr_info* info, size_t, void*) {
         const char* name = info->dlpi_name;
         if (!name || !*name) return 0;
-        for (const char* driver : {"_dri.so", "libgallium", "libLLVM", "libEGL_mesa", "libGLX_mesa", "libglapi"})
+        for (const char* driver :
+             {"_dri.so", "libgallium", "libLLVM", "libEGL_mesa", "libGLX_mesa", "libglapi"})
           if (std::strstr(name, driver)) {
             dlopen(name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
             break;
@@ -42,6 +43,8 @@ bool GlContext::create(SDL_Window* window, std::string& error) {
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   context_ = SDL_GL_CreateContext(window);
+  // Whether or not the driver could make the context, it is loaded now.
+  keepDriverLoaded();
   if (!context_) {
     error = std::string("Couldn't create an OpenGL 3.3 context: ") + SDL_GetError();
     return false;
@@ -52,7 +55,6 @@ bool GlContext::create(SDL_Window* window, std::string& error) {
     destroy();
     return false;
   }
-  keepDriverLoaded();
   return true;
 }
 

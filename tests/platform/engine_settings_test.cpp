@@ -37,7 +37,7 @@ TEST(EngineSettings, DamagedFilesReadAsDefaults) {
     int32_t displayMode;  // as read
   } cases[] = {
       {"good", good, 8},
-      {"garbage", std::string("\x01\xFF[[[=\n\n\0==]", 14), 1},
+      {"garbage", std::string("\x01\xFF[[[=\n\n\0==]", 12), 1},
       {"truncated line", "[User-Modifiable Engine Settings]\r\nDisplayMode=08000", 1},
       {"wrong checksum", "[User-Modifiable Engine Settings]\r\n" + line("DisplayMode", "0800000009"), 1},
       {"not hexadecimal", "[User-Modifiable Engine Settings]\r\n" + line("DisplayMode", "0800000G08"), 1},
