@@ -15,6 +15,12 @@ std::vector<OfferedMode> machineDisplayModes(bool headless) {
   if (headless) {
     largestW = largestH = 1 << 30;
   } else {
+    // Some drivers list no real mode (the offscreen one lists 0 x 0) but know the desktop's.
+    SDL_DisplayMode desktop{};
+    if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+      largestW = desktop.w;
+      largestH = desktop.h;
+    }
     int count = SDL_GetNumDisplayModes(0);
     for (int i = 0; i < count; ++i) {
       SDL_DisplayMode m{};

@@ -124,8 +124,7 @@ void Renderer::collect(const Frame& frame, const glm::mat4& parentWorld, const g
   for (const auto& child : frame.children()) collect(*child, world, view);
 }
 
-void Renderer::uploadLights(const glm::mat4& view) {
-  (void)view;
+void Renderer::uploadLights() {
   int count = static_cast<int>(lights_.size());
   int types[kMaxLights] = {};
   glm::vec3 colours[kMaxLights], positions[kMaxLights], directions[kMaxLights], attenuations[kMaxLights];
@@ -311,7 +310,7 @@ void Renderer::render(const Viewport& viewport, const Frame& root, int32_t surfa
   glUniform1f(shader_.fogStart, fog.start);
   glUniform1f(shader_.fogEnd, fog.end);
   glUniform3fv(shader_.fogColour, 1, glm::value_ptr(fog.colour));
-  uploadLights(view);
+  uploadLights();
 
   setBlend(false);
   setCull(true);

@@ -69,10 +69,9 @@ class Renderer {
     float depth = 0.0f;
     uint32_t group = 0;
   };
-  struct LightItem;
   void collect(const Frame& frame, const glm::mat4& parentWorld, const glm::mat4& view);
   void setViewportRect(const Viewport& viewport, int32_t surfaceHeight);
-  void uploadLights(const glm::mat4& view);
+  void uploadLights();
   void drawMesh(const DrawItem& item);
   void drawDecal(const DrawItem& item, const Viewport& viewport, const glm::mat4& view);
   void bindTexture(Texture* texture);
