@@ -60,6 +60,7 @@ void FramePresenter::attach(SDL_Window* window) {
   if (window == window_) return;
   releaseDevice();
   window_ = window;
+  if (window_) gfx::keepDriverLoaded();  // an OpenGL window has loaded the driver already
 }
 
 void FramePresenter::releaseDevice() {

@@ -5,6 +5,8 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include "platform/gfx/gl_context.h"
+
 namespace quarn {
 
 InstanceLock::InstanceLock(const std::string& path, int looks, int intervalMs) {
@@ -45,6 +47,7 @@ bool MainWindow::open(int width, int height, bool fullScreen, std::string& error
     error = std::string("Couldn't open the window: ") + SDL_GetError();
     return false;
   }
+  gfx::keepDriverLoaded();
   SDL_StartTextInput();
   return true;
 }

@@ -9,12 +9,6 @@
 
 namespace quarn::gfx {
 
-namespace {
-
-// Keeps the OpenGL driver's libraries loaded for the rest of the process once a context has
-// loaded them. Closing the video system would otherwise unload them while memory they
-// allocated for themselves is still held, and a leak checker at exit could no longer name
-// the library it came from (so it could not tell the driver's own from ours).
 void keepDriverLoaded() {
   dl_iterate_phdr(
       [](dl_phdr_info* info, size_t, void*) {
@@ -30,8 +24,6 @@ void keepDriverLoaded() {
       },
       nullptr);
 }
-
-}  // namespace
 
 GlContext::~GlContext() { destroy(); }
 

@@ -8,6 +8,13 @@
 
 namespace quarn::gfx {
 
+// Keeps the OpenGL driver's libraries loaded for the rest of the process once something (an
+// OpenGL window or a context) has loaded them. Closing the video system would otherwise
+// unload them while memory they allocated for themselves is still held, and a leak checker
+// at exit could no longer name the library it came from, so could not tell the driver's own
+// from ours.
+void keepDriverLoaded();
+
 class GlContext {
  public:
   GlContext() = default;
