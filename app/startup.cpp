@@ -13,6 +13,7 @@
 #include "core/engine.h"
 #include "core/lookup_tables.h"
 #include "core/run_mode_file.h"
+#include "platform/display_setup.h"
 #include "platform/leave_request.h"
 #include "platform/panel_image.h"
 #include "platform/platform_state.h"
@@ -24,8 +25,6 @@ namespace {
 
 constexpr int kInstanceLooks = 11;
 constexpr int kInstanceLookIntervalMs = 500;
-constexpr int kDefaultWidth = 640;
-constexpr int kDefaultHeight = 480;
 // The exit status when the QUARN_SCRIPT file cannot be used; a normal run always ends with 0.
 constexpr int kBadScriptExit = 2;
 
@@ -61,9 +60,7 @@ void loadStartupData(Engine& engine) {
   fillIdentityTables(engine.memory);
 }
 
-// Window and display. The display settings, the device list and the joysticks are read and
-// opened by their own subsystems once those exist; until then the window has the smallest
-// display mode.
+// Window and display, in the display mode that config.ini chooses.
 bool openWindow(Engine& engine) {
   PlatformState& platform = *engine.platform;
   platform.instanceLock = std::make_unique<InstanceLock>(engine.paths.baseDirectory->str() + ".quarn.lock",
@@ -78,16 +75,8 @@ bool openWindow(Engine& engine) {
       engine.log.warn("The program folder is read-only; a second copy running here would not be noticed");
       break;
   }
-  // Headless, frames stay in memory: putting them in a GPU texture first would only start a
-  // GL driver for nothing.
-  if (engine.automation.headless) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  std::string error;
-  if (!platform.window.open(kDefaultWidth, kDefaultHeight, error)) {
-    errorBox(platform.dialogs, "%s", error.c_str());
-    return false;
-  }
+  if (!openDisplay(engine)) return false;
   platform.dialogs.setParentWindow(platform.window.window());
-  platform.presenter.attach(platform.window.window());
   return true;
 }
 
@@ -170,8 +159,9 @@ int runProgram(int argc, char** argv) {
     engine.log.warn("netmode.ini found, but network sessions are not available yet; starting without one");
   int status = 0;
   if (openWindow(engine)) {
-    // config.ini's `Sound` and `SoundMixing` are not read at start yet: their defaults.
-    startSoundSystem(engine, SoundSettings{});
+    // After the display: config.ini has been read and checked by then.
+    const EngineSettings& settings = engine.platform->settings;
+    startSoundSystem(engine, SoundSettings{settings.sound, settings.soundMixing});
     if (openJoysticks(engine))
       runMainDriver(engine);
     else

@@ -2,8 +2,10 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
+#include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/bitmap_font.h"
 
@@ -52,13 +54,49 @@ std::array<SDL_Color, 256> defaultPalette() {
 
 FramePresenter::FramePresenter() = default;
 
-FramePresenter::~FramePresenter() {
-  if (frame_) SDL_FreeSurface(frame_);
+FramePresenter::~FramePresenter() { releaseDevice(); }
+
+void FramePresenter::attach(SDL_Window* window) {
+  if (window == window_) return;
+  releaseDevice();
+  window_ = window;
+  if (window_) gfx::keepDriverLoaded();  // an OpenGL window has loaded the driver already
+}
+
+void FramePresenter::releaseDevice() {
+  // The surface's GL objects are deleted while their context is still current.
+  if (context_.valid() && context_.makeCurrent()) surface_.destroy();
+  context_.destroy();
+  shown_ = false;
+}
+
+bool FramePresenter::openDevice(std::string& error) {
+  if (surface_.valid()) return true;
+  if (!window_) {
+    error = "There is no window to open the 3D device on";
+    return false;
+  }
+  if (!context_.valid() && !context_.create(window_, error)) return false;
+  // Frames are shown as they are made, never held back for the display's refresh.
+  SDL_GL_SetSwapInterval(0);
+  return surface_.create(backW_, backH_, backBits_, error);
 }
 
 void FramePresenter::setBackSize(int32_t width, int32_t height) {
   backW_ = std::max(width, 1);
   backH_ = std::max(height, 1);
+  if (surface_.valid()) {
+    std::string error;
+    surface_.create(backW_, backH_, backBits_, error);
+  }
+}
+
+void FramePresenter::setBackDepth(int32_t bits) {
+  backBits_ = bits == 16 ? 16 : 32;
+  if (surface_.valid()) {
+    std::string error;
+    surface_.create(backW_, backH_, backBits_, error);
+  }
 }
 
 PresentRect FramePresenter::currentRect() const {
@@ -67,63 +105,79 @@ PresentRect FramePresenter::currentRect() const {
   return letterbox(w, h, backW_, backH_);
 }
 
+void FramePresenter::show() const {
+  int w = backW_, h = backH_;
+  SDL_GL_GetDrawableSize(window_, &w, &h);
+  PresentRect r = letterbox(w, h, backW_, backH_);
+  surface_.presentTo(w, h, r.x, r.y, r.w, r.h);
+}
+
 bool FramePresenter::present(const uint8_t* pixels, const std::array<SDL_Color, 256>& palette,
                              std::string& error) {
   if (!window_) return true;
-  SDL_Surface* target = SDL_GetWindowSurface(window_);
-  if (!target) {
-    error = std::string("The window has no surface to draw on: ") + SDL_GetError();
-    return false;
+  if (!openDevice(error)) return false;
+  rgba_.resize(static_cast<size_t>(kUiWidth) * kUiHeight * 4);
+  for (size_t i = 0; i < static_cast<size_t>(kUiWidth) * kUiHeight; ++i) {
+    const SDL_Color& c = palette[pixels[i]];
+    rgba_[i * 4 + 0] = c.r;
+    rgba_[i * 4 + 1] = c.g;
+    rgba_[i * 4 + 2] = c.b;
+    rgba_[i * 4 + 3] = 255;
   }
-  if (!frame_ || frame_->format->format != target->format->format) {
-    if (frame_) SDL_FreeSurface(frame_);
-    frame_ = SDL_CreateRGBSurfaceWithFormat(0, kUiWidth, kUiHeight, 32, target->format->format);
-    if (!frame_) {
-      error = std::string("Couldn't make the frame surface: ") + SDL_GetError();
-      return false;
-    }
-  }
-  std::array<Uint32, 256> colours;
-  for (size_t i = 0; i < colours.size(); ++i)
-    colours[i] = SDL_MapRGB(frame_->format, palette[i].r, palette[i].g, palette[i].b);
-  SDL_LockSurface(frame_);
-  for (int32_t y = 0; y < kUiHeight; ++y) {
-    auto* row = reinterpret_cast<Uint32*>(static_cast<uint8_t*>(frame_->pixels) + y * frame_->pitch);
-    const uint8_t* src = pixels + y * kUiWidth;
-    for (int32_t x = 0; x < kUiWidth; ++x) row[x] = colours[src[x]];
-  }
-  SDL_UnlockSurface(frame_);
+  surface_.upload(rgba_.data(), kUiWidth, kUiHeight);
+  return presentBackSurface(error);
+}
 
-  PresentRect r = letterbox(target->w, target->h, backW_, backH_);
-  SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
-  SDL_Rect dst{r.x, r.y, r.w, r.h};
-  if (SDL_BlitScaled(frame_, nullptr, target, &dst) != 0) {
-    error = std::string("Couldn't scale the frame into the window: ") + SDL_GetError();
-    return false;
-  }
-  SDL_UpdateWindowSurface(window_);
+bool FramePresenter::presentBackSurface(std::string& error) {
+  if (!window_) return true;
+  if (!openDevice(error)) return false;
+  show();
+  SDL_GL_SwapWindow(window_);
+  shown_ = true;
   return true;
 }
 
 void FramePresenter::clear() {
   if (!window_) return;
-  if (SDL_Surface* target = SDL_GetWindowSurface(window_)) {
-    SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
-    SDL_UpdateWindowSurface(window_);
-  }
+  std::string error;
+  if (!openDevice(error)) return;
+  surface_.bind();
+  glDisable(GL_SCISSOR_TEST);
+  glViewport(0, 0, backW_, backH_);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  show();
+  SDL_GL_SwapWindow(window_);
+  shown_ = true;
 }
 
 bool FramePresenter::savePng(const std::string& path, std::string& error) const {
-  SDL_Surface* shown = window_ ? SDL_GetWindowSurface(window_) : nullptr;
-  if (!shown) {
+  if (!window_ || !shown_ || !surface_.valid()) {
     error = "no frame has been shown in a window";
     return false;
   }
-  if (IMG_SavePNG(shown, path.c_str()) != 0) {
-    error = IMG_GetError();
+  // What was swapped to the screen may be gone from the GL side; the same picture is
+  // composed again and read before it is shown.
+  show();
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(window_, &w, &h);
+  SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);
+  if (!shot) {
+    error = SDL_GetError();
     return false;
   }
-  return true;
+  std::vector<uint8_t> rows(static_cast<size_t>(w) * h * 4);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+  surface_.bind();
+  for (int y = 0; y < h; ++y)
+    std::memcpy(static_cast<uint8_t*>(shot->pixels) + static_cast<size_t>(y) * shot->pitch,
+                rows.data() + static_cast<size_t>(h - 1 - y) * w * 4, static_cast<size_t>(w) * 4);
+  bool ok = IMG_SavePNG(shot, path.c_str()) == 0;
+  if (!ok) error = IMG_GetError();
+  SDL_FreeSurface(shot);
+  return ok;
 }
 
 }  // namespace quarn

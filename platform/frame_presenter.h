@@ -1,16 +1,22 @@
 #pragma once
-// Shows frames in the window: the back surface (the display mode's resolution) is scaled into
-// the window keeping its aspect ratio, with black bars where the shapes differ, and window
-// positions are mapped back to back-surface pixels for the mouse.
+// Shows frames in the window: the back surface (the display mode's resolution and depth) is
+// scaled into the window keeping its aspect ratio, with black bars where the shapes differ,
+// and window positions are mapped back to back-surface pixels for the mouse.
 //
-// Until the 3D renderer draws the back surface, the frame shown is the 640 x 480 8-bit
-// UiSurface through its palette.
+// The back surface lives on the window's OpenGL device: the scene is drawn into it, and the
+// editor's 640 x 480 8-bit UiSurface is copied into it through its palette, so both reach
+// the window (and screenshots) the same way.
 
 #include <SDL2/SDL_video.h>
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
+
+#include "platform/gfx/back_surface.h"
+#include "platform/gfx/gl_context.h"
 
 namespace quarn {
 
@@ -45,30 +51,52 @@ class FramePresenter {
   FramePresenter(const FramePresenter&) = delete;
   FramePresenter& operator=(const FramePresenter&) = delete;
 
-  void attach(SDL_Window* window) { window_ = window; }
+  // The window to show frames in (made with SDL_WINDOW_OPENGL). Attaching another window, or
+  // none, releases the device.
+  void attach(SDL_Window* window);
   SDL_Window* window() const { return window_; }
 
-  // The display mode's resolution: mouse positions are reported in it.
+  // The OpenGL 3.3 device on the window and the back surface. Opened by the first frame
+  // shown when not before; false with `error` set when the machine offers no such device.
+  bool openDevice(std::string& error);
+  bool deviceOpen() const { return surface_.valid(); }
+  gfx::BackSurface& backSurface() { return surface_; }
+  std::string deviceName() const { return context_.renderer(); }
+
+  // The display mode's resolution and colour depth (16 or 32): mouse positions are reported
+  // in it. The back surface is remade at once when the device is open.
   void setBackSize(int32_t width, int32_t height);
+  void setBackDepth(int32_t bits);
   int32_t backWidth() const { return backW_; }
   int32_t backHeight() const { return backH_; }
+  int32_t backDepth() const { return backBits_; }
 
   // Where the back surface lies in the window now.
   PresentRect currentRect() const;
 
-  // Shows 640 x 480 8-bit pixels through `palette`. False (with `error`) when the window has
-  // no surface to draw on; without a window it does nothing and answers true.
+  // Copies 640 x 480 8-bit pixels through `palette` onto the back surface and shows it.
+  // False (with `error`) when the device cannot be opened; without a window it does nothing
+  // and answers true.
   bool present(const uint8_t* pixels, const std::array<SDL_Color, 256>& palette, std::string& error);
+  // Shows the back surface as drawn.
+  bool presentBackSurface(std::string& error);
   // Paints the whole window black.
   void clear();
   // Writes the frame now in the window (bars included) as a PNG file.
   bool savePng(const std::string& path, std::string& error) const;
 
  private:
+  void show() const;
+  void releaseDevice();
+
   SDL_Window* window_ = nullptr;
-  SDL_Surface* frame_ = nullptr;  // the UiSurface in true colour, before scaling
+  gfx::GlContext context_;
+  gfx::BackSurface surface_;
+  std::vector<uint8_t> rgba_;  // the UiSurface in true colour, before scaling
+  bool shown_ = false;
   int32_t backW_ = 640;
   int32_t backH_ = 480;
+  int32_t backBits_ = 32;
 };
 
 }  // namespace quarn

@@ -5,6 +5,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include "platform/gfx/gl_context.h"
 #include "platform/leave_request.h"
 
 namespace quarn {
@@ -32,18 +33,24 @@ InstanceLock::~InstanceLock() {
 
 MainWindow::~MainWindow() { close(); }
 
-bool MainWindow::open(int width, int height, std::string& error) {
+bool MainWindow::open(int width, int height, std::string& error) { return open(width, height, false, error); }
+
+bool MainWindow::open(int width, int height, bool fullScreen, std::string& error) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("Couldn't start the video system: ") + SDL_GetError();
     return false;
   }
   videoStarted_ = true;
-  window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                             SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+  // Full screen keeps the desktop's own resolution: the back surface is scaled into it.
+  Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_OPENGL;
+  if (fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_ =
+      SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
   if (!window_) {
     error = std::string("Couldn't open the window: ") + SDL_GetError();
     return false;
   }
+  gfx::keepDriverLoaded();
   SDL_StartTextInput();
   return true;
 }

@@ -37,7 +37,9 @@ class MainWindow {
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
 
-  // Starts SDL video and opens the window; false with `error` set on failure.
+  // Starts SDL video and opens the window, ready for OpenGL; false with `error` set on
+  // failure. Full screen covers the desktop at its own resolution.
+  bool open(int width, int height, bool fullScreen, std::string& error);
   bool open(int width, int height, std::string& error);
   void close();
   SDL_Window* window() const { return window_; }

@@ -10,6 +10,7 @@
 
 #include "platform/automation_script.h"
 #include "platform/dialogs.h"
+#include "platform/engine_settings.h"
 #include "platform/frame_presenter.h"
 #include "platform/joysticks.h"
 #include "platform/main_window.h"
@@ -30,6 +31,7 @@ struct PlatformState {
   Dialogs dialogs;
   FramePresenter presenter;
   SoundSystem sound;
+  EngineSettings settings;  // config.ini as checked at start
   std::array<SDL_Color, 256> panelPalette{};
   std::array<SDL_Color, 256> uiPalette = defaultPalette();
 

@@ -7,6 +7,8 @@ packages=(
   cmake ninja-build g++ pkg-config     # the build
   libsdl2-dev                          # window, events, clipboard, message boxes, timer
   libsdl2-image-dev                    # reading PCX/BMP pictures (the editor skin)
+  libepoxy-dev libglm-dev              # the scene layer: OpenGL 3.3 core entry points, vector and matrix math
+  libgl1-mesa-dri libegl-mesa0         # Mesa's drivers: llvmpipe draws when there is no GPU (and headless)
   libfreetype-dev fonts-liberation     # the data generator renders the bitmap fonts from Liberation Sans
   nlohmann-json3-dev                   # the automation dump
   libxbyak-dev                         # x86-64 machine code for brains

@@ -14,6 +14,7 @@
 #include "brain/library/query_handlers.h"
 #include "brain/library/race_handlers.h"
 #include "brain/library/sound_handlers.h"
+#include "brain/library/settings_handlers.h"
 #include "brain/library/string_handlers.h"
 #include "brain/library/system_handlers.h"
 #include "brain/library/track_handlers.h"
@@ -31,6 +32,7 @@ constexpr std::span<const HandlerBinding> kModules[] = {
     handlers::kProgramBindings, handlers::kInputBindings, handlers::kSystemBindings,
     handlers::kTrackBindings, handlers::kRaceBindings, handlers::kSoundBindings,
     handlers::kCollisionBindings, handlers::kGroundBindings,
+    handlers::kSettingsBindings,
 };
 
 constexpr bool bindingsAreSound() {

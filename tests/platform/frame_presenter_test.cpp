@@ -10,6 +10,10 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/gfx/frame.h"
+#include "platform/gfx/mesh.h"
+#include "platform/gfx/renderer.h"
+#include "platform/gfx/viewport.h"
 #include "tests/support/test_support.h"
 
 namespace quarn {
@@ -76,8 +80,6 @@ class PresenterWindow : public ::testing::Test {
  protected:
   void SetUp() override {
     ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    // As the program does headless: the window's frame stays in memory, no GL driver starts.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
   }
   void TearDown() override {
@@ -86,7 +88,7 @@ class PresenterWindow : public ::testing::Test {
     SDL_Quit();
   }
   void open(int w, int h) {
-    window = SDL_CreateWindow("t", 0, 0, w, h, SDL_WINDOW_HIDDEN);
+    window = SDL_CreateWindow("t", 0, 0, w, h, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
     ASSERT_NE(window, nullptr) << SDL_GetError();
     presenter.attach(window);
   }
@@ -132,6 +134,43 @@ TEST_F(PresenterWindow, ThePresentedFrameIsScaledIntoBarsAndSavedAsPng) {
   shot = IMG_Load(file.c_str());
   ASSERT_NE(shot, nullptr);
   EXPECT_EQ(pixel(shot, 400, 240), (std::vector<int>{0, 0, 0}));
+  SDL_FreeSurface(shot);
+}
+
+TEST_F(PresenterWindow, TheSceneDrawnIntoTheBackSurfaceIsShownAndSaved) {
+  open(1000, 600);
+  presenter.setBackSize(800, 600);
+  presenter.setBackDepth(16);
+  std::string error;
+  ASSERT_TRUE(presenter.openDevice(error)) << error;
+  EXPECT_EQ(presenter.backSurface().width(), 800);
+  EXPECT_EQ(presenter.backSurface().bits(), 16);
+  gfx::Renderer renderer;
+  ASSERT_TRUE(renderer.init(error)) << error;
+  // A red square filling the left half of the view, over a blue fill.
+  gfx::Frame root;
+  gfx::Frame* camera = root.createChild();
+  auto square = gfx::Mesh::build({{-10, -10, 5}, {-10, 10, 5}, {0, 10, 5}, {0, -10, 5}},
+                                 {gfx::Face{{0, 1, 2, 3}, glm::vec4(1, 0, 0, 1), {}}}, error);
+  ASSERT_TRUE(square) << error;
+  square->setQuality(gfx::Quality::UnlitFlat);
+  root.createChild()->addMesh(square);
+  gfx::Viewport view(0, 0, 800, 600);
+  view.setCamera(camera);
+  presenter.backSurface().bind();
+  renderer.fill(view, 600, {0, 0, 1});
+  renderer.render(view, root, 600);
+  ASSERT_TRUE(presenter.presentBackSurface(error)) << error;
+  std::string file = (dir / "scene.png").string();
+  ASSERT_TRUE(presenter.savePng(file, error)) << error;
+  SDL_Surface* shot = IMG_Load(file.c_str());
+  ASSERT_NE(shot, nullptr) << IMG_GetError();
+  EXPECT_EQ(shot->w, 1000);
+  EXPECT_EQ(shot->h, 600);
+  EXPECT_EQ(pixel(shot, 50, 300), (std::vector<int>{0, 0, 0}));  // the bars
+  EXPECT_EQ(pixel(shot, 950, 300), (std::vector<int>{0, 0, 0}));
+  EXPECT_EQ(pixel(shot, 300, 300), (std::vector<int>{255, 0, 0}));
+  EXPECT_EQ(pixel(shot, 700, 300), (std::vector<int>{0, 0, 255}));
   SDL_FreeSurface(shot);
 }
 
