@@ -17,17 +17,6 @@ void notAvailable(Engine& engine, const char* what) {
 }
 }  // namespace
 
-void playGame(Engine& engine) {
-  engine.run.exitRequest = kExitNone;
-  notAvailable(engine, "Playing the multi-project list of a game folder");
-  // A game asked to leave (a signal, the close box) goes as after a brain's exit -3: straight
-  // out, without the end screen that would wait for input.
-  leaveRequestedInRun(engine);
-  if (engine.run.exitRequest != kExitToSystem) {
-    noteMissing(engine, "Showing the end screen");
-    waitAnyInput(engine);
-  }
-}
 int32_t recordedTrackBytes(const Engine&) { return 0; }
 void saveRecordedTrack(Engine& engine) { notAvailable(engine, "Saving a recorded track"); }
 

@@ -105,6 +105,31 @@ bool FramePresenter::present(const uint8_t* pixels, const std::array<SDL_Color, 
   return true;
 }
 
+bool FramePresenter::presentImage(SDL_Surface* image, const SDL_Rect* place, std::string& error) {
+  if (!window_) return true;
+  SDL_Surface* target = SDL_GetWindowSurface(window_);
+  if (!target) {
+    error = std::string("The window has no surface to draw on: ") + SDL_GetError();
+    return false;
+  }
+  PresentRect r = letterbox(target->w, target->h, backW_, backH_);
+  SDL_Rect dst{r.x, r.y, r.w, r.h};
+  if (place) {
+    // Back-surface pixels to window pixels, by the same scale as the whole frame.
+    dst.x = r.x + static_cast<int>(static_cast<int64_t>(place->x) * r.w / backW_);
+    dst.y = r.y + static_cast<int>(static_cast<int64_t>(place->y) * r.h / backH_);
+    dst.w = static_cast<int>(static_cast<int64_t>(place->w) * r.w / backW_);
+    dst.h = static_cast<int>(static_cast<int64_t>(place->h) * r.h / backH_);
+  }
+  SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+  if (SDL_BlitScaled(image, nullptr, target, &dst) != 0) {
+    error = std::string("Couldn't scale the picture into the window: ") + SDL_GetError();
+    return false;
+  }
+  SDL_UpdateWindowSurface(window_);
+  return true;
+}
+
 void FramePresenter::clear() {
   if (!window_) return;
   if (SDL_Surface* target = SDL_GetWindowSurface(window_)) {

@@ -5,6 +5,7 @@
 #include "brain/library/array_handlers.h"
 #include "brain/library/element_state_handlers.h"
 #include "brain/library/force_handlers.h"
+#include "brain/library/game_handlers.h"
 #include "brain/library/global_handlers.h"
 #include "brain/library/input_handlers.h"
 #include "brain/library/motion_handlers.h"
@@ -12,6 +13,7 @@
 #include "brain/library/query_handlers.h"
 #include "brain/library/string_handlers.h"
 #include "brain/library/system_handlers.h"
+#include "brain/library/video_handlers.h"
 
 namespace quarn {
 
@@ -24,6 +26,7 @@ constexpr std::span<const HandlerBinding> kModules[] = {
     handlers::kElementStateBindings, handlers::kQueryBindings,
     handlers::kStringBindings, handlers::kArrayBindings,  handlers::kGlobalBindings,
     handlers::kProgramBindings, handlers::kInputBindings, handlers::kSystemBindings,
+    handlers::kGameBindings, handlers::kVideoBindings,
 };
 
 constexpr bool bindingsAreSound() {
