@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <filesystem>
+
 #include "core/engine.h"
 #include "platform/platform_state.h"
 
@@ -9,9 +11,15 @@ namespace quarn {
 
 void showPicture(Engine& engine, const std::string& path) {
   FramePresenter& presenter = engine.platform->presenter;
-  SDL_Surface* picture = path.empty() ? nullptr : SDL_LoadBMP(path.c_str());
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    engine.log.warn("No picture at " + path + "; the screen stays black");
+    presenter.clear();
+    return;
+  }
+  SDL_Surface* picture = SDL_LoadBMP(path.c_str());
   if (!picture) {
-    engine.log.warn("No picture to show from " + path + ": " + SDL_GetError());
+    engine.log.warn("The picture " + path + " cannot be shown: " + SDL_GetError());
     presenter.clear();
     return;
   }

@@ -6,6 +6,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/log.h>
 #include <libswscale/swscale.h>
 }
 
@@ -54,6 +55,8 @@ bool VideoDecoder::open(const std::string& path, int32_t width, int32_t height, 
     error = "a video picture of " + std::to_string(width) + " x " + std::to_string(height) + " cannot be shown";
     return false;
   }
+  // What FFmpeg would print about a damaged file reaches the user as our one message instead.
+  av_log_set_level(AV_LOG_QUIET);
   auto codec = std::make_unique<Codec>();
   int rc = avformat_open_input(&codec->format, path.c_str(), nullptr, nullptr);
   if (rc < 0) {
