@@ -10,6 +10,7 @@ packages=(
   libfreetype-dev fonts-liberation     # the data generator renders the bitmap fonts from Liberation Sans
   nlohmann-json3-dev                   # the automation dump
   libxbyak-dev                         # x86-64 machine code for brains
+  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev  # FFmpeg: a game's cut-scene videos
 )
 if [[ "${1:-}" == "--tests" ]]; then
   packages+=(
