@@ -121,7 +121,8 @@ bool FramePresenter::presentImage(SDL_Surface* image, const SDL_Rect* place, std
     dst.w = static_cast<int>(static_cast<int64_t>(place->w) * r.w / backW_);
     dst.h = static_cast<int>(static_cast<int64_t>(place->h) * r.h / backH_);
   }
-  SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+  // A picture in its own place (a video over the game) leaves the frame around it as it was.
+  if (!place) SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
   if (SDL_BlitScaled(image, nullptr, target, &dst) != 0) {
     error = std::string("Couldn't scale the picture into the window: ") + SDL_GetError();
     return false;

@@ -59,9 +59,10 @@ class FramePresenter {
   // Shows 640 x 480 8-bit pixels through `palette`. False (with `error`) when the window has
   // no surface to draw on; without a window it does nothing and answers true.
   bool present(const uint8_t* pixels, const std::array<SDL_Color, 256>& palette, std::string& error);
-  // Shows a true-colour picture scaled into `place`, a rectangle in back-surface pixels (the
-  // whole back surface when null), on black: pictures shown full screen and the frames of a
-  // video. False (with `error`) when it could not be drawn.
+  // Shows a true-colour picture scaled into `place`, a rectangle in back-surface pixels, over
+  // what the window shows (the pictures of a video); with no place, over the whole back
+  // surface on black (a picture shown full screen). False (with `error`) when it could not be
+  // drawn.
   bool presentImage(SDL_Surface* image, const SDL_Rect* place, std::string& error);
   // Paints the whole window black.
   void clear();

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/scramble.h"
@@ -93,7 +94,7 @@ struct Game : ::testing::Test {
     std::snprintf(name, sizeof name, "level%03d.prj", n);
     test::writeFile(dir / name, scrambledProject(brain));
   }
-  void play(const std::string& script = "") {
+  void play(const std::string& script = "", const std::vector<std::string>& args = {}) {
     fs::remove(dir / "quarn.log");
     std::map<std::string, std::string> env{{"QUARN_LOG", (dir / "quarn.log").string()},
                                            {"QUARN_DUMP", (dir / "dump.json").string()},
@@ -102,7 +103,7 @@ struct Game : ::testing::Test {
       test::writeFile(dir / "script.txt", script);
       env["QUARN_SCRIPT"] = (dir / "script.txt").string();
     }
-    test::ProcessResult r = test::runProgram(dir / "quarn", dir.path(), {}, env, 60, true);
+    test::ProcessResult r = test::runProgram(dir / "quarn", dir.path(), args, env, 60, true);
     ASSERT_FALSE(r.timedOut);
     EXPECT_EQ(r.exitCode, 0);
   }
@@ -163,6 +164,31 @@ TEST_F(Game, BadFilesAreReportedAndTheGameGoesOn) {
   nlohmann::json dump = nlohmann::json::parse(test::readFile(dir / "dump.json"));
   EXPECT_EQ(dump["exit_request"], -2);
   EXPECT_NE(log().find("Couldn't resume the saved game"), std::string::npos) << log();
+}
+
+// reset starts the game again in a new process without command-line numbers, which waits for
+// this one to leave the folder; the first launch leaves without the end screen.
+TEST_F(Game, ResetStartsTheGameAgainInANewProcess) {
+  level(1,
+        "if par_count() = 1\r\n"
+        "reset()\r\n"
+        "else\r\n"
+        "global_set(41, 7)\r\n"
+        "exit(-2)\r\n"
+        "endif\r\n");
+  play("", {"/1"});
+  // The new copy plays on its own; its log goes to the same file.
+  bool ended = false;
+  for (int i = 0; i < 300 && !ended; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ended = endScreenShown() && fs::exists(dir / "globvars.dat") && wordAt(globvars(), 41) == 7;
+  }
+  EXPECT_TRUE(ended) << log();
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // let it finish leaving
+  // One end screen between the two: the second launch's.
+  std::string text = log();
+  size_t first = text.find("end_.bmp");
+  EXPECT_EQ(text.find("end_.bmp", first + 1), std::string::npos) << text;
 }
 
 TEST_F(Game, ALoadingImageWithAVideoBesideItPlaysTheVideoCentredAtTheSizeInItsName) {
