@@ -73,6 +73,7 @@ struct GameState {
   int32_t subProject = -1;  // -1 before the first sub-project starts
   int32_t saveSlot = 0;     // set by save, save_x, resume and resume_x
   bool resuming = false;    // the next sub-project starts from the save file of saveSlot
+  bool restarted = false;   // reset has started the next copy of the game: one is enough
 };
 
 inline constexpr int kFileListStrings = 801;          // indices 0..800

@@ -73,6 +73,11 @@ int32_t resumeX(Engine* engine, int32_t s, int32_t, int32_t, int32_t, int32_t) {
 
 int32_t reset(Engine* engine, int32_t, int32_t, int32_t, int32_t, int32_t) {
   if (!engine->standAlone) return 0;
+  // The run goes on to the end of its step (and brains often ask every step until it ends):
+  // the game is started again once, not once for each call.
+  engine->run.exitRequest = kExitToSystem;
+  if (engine->game.restarted) return 0;
+  engine->game.restarted = true;
   // Our own file, whatever name or path it was started by. The new copy waits for this one to
   // leave the folder (the folder lock) before it starts the game.
   std::error_code ec;
@@ -85,7 +90,6 @@ int32_t reset(Engine* engine, int32_t, int32_t, int32_t, int32_t, int32_t) {
     int err = posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, environ);
     if (err != 0) engine->log.warn("Couldn't restart the game: " + std::string(std::strerror(err)));
   }
-  engine->run.exitRequest = kExitToSystem;
   return 0;
 }
 

@@ -17,6 +17,7 @@ int32_t saveX(Engine* engine, int32_t s, int32_t, int32_t, int32_t, int32_t);
 int32_t resume(Engine* engine, int32_t, int32_t, int32_t, int32_t, int32_t);
 int32_t resumeX(Engine* engine, int32_t s, int32_t, int32_t, int32_t, int32_t);
 // Starts a new copy of the program (no parameters, not waited for) and leaves as exit -3 does.
+// Only the first call of a process starts a copy.
 int32_t reset(Engine* engine, int32_t, int32_t, int32_t, int32_t, int32_t);
 
 inline constexpr HandlerBinding kGameBindings[] = {

@@ -167,7 +167,9 @@ TEST_F(Game, BadFilesAreReportedAndTheGameGoesOn) {
 }
 
 // reset starts the game again in a new process without command-line numbers, which waits for
-// this one to leave the folder; the first launch leaves without the end screen.
+// this one to leave the folder; the first launch leaves without the end screen. The brain asks
+// in each of the steps before the run ends (four set-up steps and a pass), and yet one copy
+// starts.
 TEST_F(Game, ResetStartsTheGameAgainInANewProcess) {
   level(1,
         "if par_count() = 1\r\n"
