@@ -78,7 +78,8 @@ void saveCarriedGlobals(Engine& engine) {
   std::string path = base(engine) + "globvars.dat";
   std::string_view bytes(reinterpret_cast<const char*>(engine.memory.base(Arena::GlobalVariables)),
                          kCarriedGlobalBytes);
-  if (!replaceFile(path, bytes)) engine.log.warn("Couldn't write " + path + "; the globals are not carried over");
+  if (!replaceFile(path, bytes))
+    engine.log.warn("Couldn't write " + path + "; the globals are not carried over");
 }
 
 // A game's pictures are stored scrambled: each is shown through an unscrambled scratch copy.
@@ -168,7 +169,8 @@ void runSubProject(Engine& engine, const std::string& path) {
   std::string completeImage = base(engine) + images.complete;
 
   clearSurfaces(engine);
-  std::string video = loadingImage.size() >= 4 ? loadingImage.substr(0, loadingImage.size() - 4) + ".avi" : "";
+  std::string video =
+      loadingImage.size() >= 4 ? loadingImage.substr(0, loadingImage.size() - 4) + ".avi" : "";
   bool videoStarted = !video.empty() && isFile(video) && startLoadingVideo(engine, video);
   if (!videoStarted) showGamePicture(engine, loadingImage);
 

@@ -120,7 +120,7 @@ struct Engine {
   std::unique_ptr<PlatformState> platform;
   std::unique_ptr<ProjectSession> session;
   std::unique_ptr<BrainState> brain;
-  std::unique_ptr<WorldState> world;  // the running project's world besides the element table
+  std::unique_ptr<WorldState> world;           // the running project's world besides the element table
   std::unique_ptr<BrainLibraryState> library;  // the brains' buffers
   std::unique_ptr<VideoState> video;           // the videos playing
 };

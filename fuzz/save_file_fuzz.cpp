@@ -34,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   auto* table = reinterpret_cast<ElementRecord*>(memory.base(Arena::ElementTable));
   for (int i = 0; i < kElementCount; ++i) table[i].brain_entry = 0x1000u + static_cast<uint32_t>(i);
-  std::vector<uint8_t> before(memory.base(Arena::ElementTable), memory.base(Arena::ElementTable) + kSaveTableBytes);
+  std::vector<uint8_t> before(memory.base(Arena::ElementTable),
+                              memory.base(Arena::ElementTable) + kSaveTableBytes);
 
   SaveHeader header{-7, -7};
   std::string error;

@@ -53,7 +53,8 @@ std::string saveFilePath(std::string_view baseDirectory, int32_t slot) {
   return std::string(baseDirectory) + "curr" + std::to_string(slot) + ".dat";
 }
 
-bool writeSaveFile(const std::string& path, const EngineMemory& memory, int32_t subProject, int32_t listener) {
+bool writeSaveFile(const std::string& path, const EngineMemory& memory, int32_t subProject,
+                   int32_t listener) {
   std::string bytes(kSaveFileBytes, '\0');
   putWord(bytes, 0, subProject);
   putWord(bytes, 4, listener);
@@ -87,7 +88,8 @@ bool readSaveHeader(const std::string& path, SaveHeader& header, std::string& er
   return true;
 }
 
-bool applySaveBytes(std::string_view bytes, const EngineMemory& memory, SaveHeader& header, std::string& error) {
+bool applySaveBytes(std::string_view bytes, const EngineMemory& memory, SaveHeader& header,
+                    std::string& error) {
   if (!parseSaveHeader(bytes, header, error)) return false;
   // The brain entries point into this run's code area: the saved ones belonged to another
   // compilation and would send the brains anywhere.
@@ -100,7 +102,8 @@ bool applySaveBytes(std::string_view bytes, const EngineMemory& memory, SaveHead
   return true;
 }
 
-bool loadSaveFile(const std::string& path, const EngineMemory& memory, SaveHeader& header, std::string& error) {
+bool loadSaveFile(const std::string& path, const EngineMemory& memory, SaveHeader& header,
+                  std::string& error) {
   std::string bytes;
   if (!readBounded(path, bytes, error)) return false;
   if (!applySaveBytes(bytes, memory, header, error)) {

@@ -42,7 +42,9 @@ bool parseSaveHeader(std::string_view bytes, SaveHeader& header, std::string& er
 // Loads a checked save file into the running world: each element's brain entry stays that of
 // the freshly compiled project, everything else of the table comes from the file, and the
 // first 2048 globals too. Nothing is changed when the file does not pass the checks.
-bool loadSaveFile(const std::string& path, const EngineMemory& memory, SaveHeader& header, std::string& error);
-bool applySaveBytes(std::string_view bytes, const EngineMemory& memory, SaveHeader& header, std::string& error);
+bool loadSaveFile(const std::string& path, const EngineMemory& memory, SaveHeader& header,
+                  std::string& error);
+bool applySaveBytes(std::string_view bytes, const EngineMemory& memory, SaveHeader& header,
+                    std::string& error);
 
 }  // namespace quarn

@@ -21,7 +21,7 @@ int32_t resumeX(Engine* engine, int32_t s, int32_t, int32_t, int32_t, int32_t);
 int32_t reset(Engine* engine, int32_t, int32_t, int32_t, int32_t, int32_t);
 
 inline constexpr HandlerBinding kGameBindings[] = {
-    bind<&save>("save"),     bind<&saveX>("save_x"), bind<&resume>("resume"),
+    bind<&save>("save"),        bind<&saveX>("save_x"), bind<&resume>("resume"),
     bind<&resumeX>("resume_x"), bind<&reset>("reset"),
 };
 

@@ -21,12 +21,11 @@ namespace {
 
 // Every module's bindings. A new handler module adds its array here.
 constexpr std::span<const HandlerBinding> kModules[] = {
-    handlers::kArithmeticBindings,
-    handlers::kMotionBindings, handlers::kForceBindings, handlers::kAimingBindings,
-    handlers::kElementStateBindings, handlers::kQueryBindings,
-    handlers::kStringBindings, handlers::kArrayBindings,  handlers::kGlobalBindings,
-    handlers::kProgramBindings, handlers::kInputBindings, handlers::kSystemBindings,
-    handlers::kGameBindings, handlers::kVideoBindings,
+    handlers::kArithmeticBindings, handlers::kMotionBindings,       handlers::kForceBindings,
+    handlers::kAimingBindings,     handlers::kElementStateBindings, handlers::kQueryBindings,
+    handlers::kStringBindings,     handlers::kArrayBindings,        handlers::kGlobalBindings,
+    handlers::kProgramBindings,    handlers::kInputBindings,        handlers::kSystemBindings,
+    handlers::kGameBindings,       handlers::kVideoBindings,
 };
 
 constexpr bool bindingsAreSound() {

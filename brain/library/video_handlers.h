@@ -19,10 +19,8 @@ int32_t playTaskStatus(Engine* engine, int32_t, int32_t, int32_t, int32_t, int32
 int32_t stopTask(Engine* engine, int32_t, int32_t, int32_t, int32_t, int32_t);
 
 inline constexpr HandlerBinding kVideoBindings[] = {
-    bind<&playSet>("play_set"),
-    bind<&play>("play"),
-    bind<&playTask>("play_task"),
-    bind<&playTaskStatus>("play_task_status"),
+    bind<&playSet>("play_set"),   bind<&play>("play"),
+    bind<&playTask>("play_task"), bind<&playTaskStatus>("play_task_status"),
     bind<&stopTask>("stop_task"),
 };
 

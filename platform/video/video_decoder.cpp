@@ -52,7 +52,8 @@ VideoDecoder::~VideoDecoder() {
 
 bool VideoDecoder::open(const std::string& path, int32_t width, int32_t height, std::string& error) {
   if (width < 1 || height < 1 || width > kMaxPictureSide || height > kMaxPictureSide) {
-    error = "a video picture of " + std::to_string(width) + " x " + std::to_string(height) + " cannot be shown";
+    error =
+        "a video picture of " + std::to_string(width) + " x " + std::to_string(height) + " cannot be shown";
     return false;
   }
   // What FFmpeg would print about a damaged file reaches the user as our one message instead.
@@ -85,8 +86,8 @@ bool VideoDecoder::open(const std::string& path, int32_t width, int32_t height, 
   int sourceW = codec->context->width, sourceH = codec->context->height;
   if (sourceW < 1 || sourceH < 1 || sourceW > kMaxSourceSide || sourceH > kMaxSourceSide ||
       codec->context->pix_fmt == AV_PIX_FMT_NONE) {
-    error = "the video " + path + " has pictures of " + std::to_string(sourceW) + " x " + std::to_string(sourceH) +
-            ", which cannot be shown";
+    error = "the video " + path + " has pictures of " + std::to_string(sourceW) + " x " +
+            std::to_string(sourceH) + ", which cannot be shown";
     return false;
   }
   codec->packet = av_packet_alloc();
@@ -152,9 +153,9 @@ bool VideoDecoder::nextFrame(std::string& error) {
     error = "the video holds a picture that cannot be shown";
     return false;
   }
-  c.scaler = sws_getCachedContext(c.scaler, f->width, f->height, static_cast<AVPixelFormat>(f->format),
-                                  picture_->w, picture_->h, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr,
-                                  nullptr);
+  c.scaler =
+      sws_getCachedContext(c.scaler, f->width, f->height, static_cast<AVPixelFormat>(f->format), picture_->w,
+                           picture_->h, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
   if (!c.scaler) {
     av_frame_unref(f);
     error = "the video's pictures cannot be converted for the display";

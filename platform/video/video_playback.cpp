@@ -87,7 +87,8 @@ bool showNextPicture(Engine& engine, PlayingVideo& video) {
 // Waits until the next picture is due by the video's rate, giving way to input.
 bool waitForNextPicture(Engine& engine, PlayingVideo& video) {
   if (engine.automation.fast) return !inputGiven(engine);
-  uint64_t due = video.startedMs + static_cast<uint64_t>(video.framesShown * video.decoder->frameSeconds() * 1000);
+  uint64_t due =
+      video.startedMs + static_cast<uint64_t>(video.framesShown * video.decoder->frameSeconds() * 1000);
   do {
     if (inputGiven(engine)) return false;
     if (nowMs() < due) SDL_Delay(1);

@@ -28,10 +28,13 @@ TEST(GamePlayer, MultilevLinesGiveTheLoadingAndLoadCompleteImages) {
     const char* complete;
   };
   const Case cases[] = {
-      {1, "one.bmp", "one_done.bmp"}, {2, "two.bmp", ""}, {3, "", "three_done.bmp"},
+      {1, "one.bmp", "one_done.bmp"},
+      {2, "two.bmp", ""},
+      {3, "", "three_done.bmp"},
       {4, "", ""},  // an empty line
       {5, "", ""},  // past the end
-      {0, "", ""},  {-3, "", ""},
+      {0, "", ""},
+      {-3, "", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.n);
@@ -60,7 +63,8 @@ TEST_F(VideoPlayback, APlayingVideoGivesWayToARequestToLeave) {
   auto playFor = [&] {
     auto start = std::chrono::steady_clock::now();
     playVideo(*engine, path);
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+        .count();
   };
   clearLeaveRequest();
   EXPECT_GT(playFor(), 1400);

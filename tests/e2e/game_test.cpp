@@ -140,7 +140,8 @@ TEST_F(Game, SaveX3ThenResumeX3RestoresTheRecordsAndGlobalsAndExitMinus3HasNoEnd
   std::string globals = globvars();
   ASSERT_EQ(globals.size(), 8192u);
   EXPECT_EQ(wordAt(globals, 31), 555) << "global 20 came back from the save\n" << log();
-  EXPECT_EQ(wordAt(globals, 30), wordAt(globals, 29) + 1) << "the brain variable went on from its saved value";
+  EXPECT_EQ(wordAt(globals, 30), wordAt(globals, 29) + 1)
+      << "the brain variable went on from its saved value";
   nlohmann::json dump = nlohmann::json::parse(test::readFile(dir / "dump.json"));
   EXPECT_EQ(dump["exit_request"], -3);
   EXPECT_FALSE(endScreenShown()) << log();
@@ -208,7 +209,8 @@ TEST_F(Game, ALoadingImageWithAVideoBesideItPlaysTheVideoCentredAtTheSizeInItsNa
   ASSERT_EQ(shot->h, 480);
   int left = shot->w, right = -1, top = shot->h, bottom = -1;
   for (int y = 0; y < shot->h; ++y) {
-    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(shot->pixels) + y * shot->pitch);
+    const auto* row =
+        reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(shot->pixels) + y * shot->pitch);
     for (int x = 0; x < shot->w; ++x) {
       if ((row[x] & 0xFFFFFF) == 0) continue;
       left = std::min(left, x);

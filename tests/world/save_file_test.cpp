@@ -10,9 +10,9 @@
 #include <cstring>
 #include <filesystem>
 
+#include "tests/support/test_support.h"
 #include "world/element_handle.h"
 #include "world/element_record.h"
-#include "tests/support/test_support.h"
 
 namespace quarn {
 namespace {

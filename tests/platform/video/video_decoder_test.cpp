@@ -40,7 +40,8 @@ TEST(VideoDecoder, DecodesEveryFrameOfTheSampleFilesAtTheSizeAsked) {
     int frames;
     double frameSeconds;
   };
-  for (Case c : {Case{"uncompressed_dib_64x64.avi", 48, 1001.0 / 30000}, Case{"mjpeg_32x24_pcm16k.avi", 20, 0.05}}) {
+  for (Case c :
+       {Case{"uncompressed_dib_64x64.avi", 48, 1001.0 / 30000}, Case{"mjpeg_32x24_pcm16k.avi", 20, 0.05}}) {
     SCOPED_TRACE(c.file);
     VideoDecoder decoder;
     std::string error;
