@@ -187,9 +187,11 @@ void runSubProject(Engine& engine, const std::string& path) {
     engine.strings.stack.release(pattern);
   }
 
+  // The cut-scene plays on to its end (or until any input) once the sub-project is loaded,
+  // also when no load-complete image follows: the game's frames would hide it anyway.
+  if (videoStarted) playLoadingVideoUntilInput(engine);
+  closeLoadingVideo(engine);
   if (!game.resuming && !skipsLoadComplete(completeImage)) {
-    if (videoStarted) playLoadingVideoUntilInput(engine);
-    closeLoadingVideo(engine);
     showGamePicture(engine, completeImage);
     waitAnyInput(engine);
     clearSurfaces(engine);
