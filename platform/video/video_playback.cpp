@@ -96,8 +96,10 @@ bool waitForNextPicture(Engine& engine, PlayingVideo& video) {
   return true;
 }
 
-// Plays to the end or until input; false when stopped by input.
+// Plays to the end or until input; false when stopped by input. The first picture is shown
+// before anything can stop it, unless it is on the screen already.
 bool playToEnd(Engine& engine, PlayingVideo& video) {
+  if (video.framesShown == 0 && !showNextPicture(engine, video)) return true;
   while (waitForNextPicture(engine, video)) {
     if (!showNextPicture(engine, video)) return true;
   }

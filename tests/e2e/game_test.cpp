@@ -230,5 +230,58 @@ TEST_F(Game, ALoadingImageWithAVideoBesideItPlaysTheVideoCentredAtTheSizeInItsNa
   EXPECT_EQ(log().find("Video"), std::string::npos) << log();
 }
 
+// The frame's non-black pixels: their bounding box, left/top/right/bottom inclusive, or an empty
+// box (right < left) when all is black.
+struct Box {
+  int left = 1 << 20, top = 1 << 20, right = -1, bottom = -1;
+};
+Box drawnBox(const fs::path& png) {
+  Box b;
+  SDL_Surface* loaded = IMG_Load(png.c_str());
+  if (!loaded) return b;
+  SDL_Surface* shot = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(loaded);
+  for (int y = 0; y < shot->h; ++y) {
+    const auto* row =
+        reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(shot->pixels) + y * shot->pitch);
+    for (int x = 0; x < shot->w; ++x) {
+      if ((row[x] & 0xFFFFFF) == 0) continue;
+      b.left = std::min(b.left, x);
+      b.right = std::max(b.right, x);
+      b.top = std::min(b.top, y);
+      b.bottom = std::max(b.bottom, y);
+    }
+  }
+  SDL_FreeSurface(shot);
+  return b;
+}
+
+// A brain's play shows the video where play_set put it; play_task plays in the background
+// until stop_task.
+TEST_F(Game, BrainsPlayAVideoWherePlaySetPutItAndOneInTheBackground) {
+  level(1,
+        "global_add(1, 1)\r\n"
+        "if global(1) = 1\r\n"
+        "play_set(100, 50, 200, 100, 1)\r\n"
+        "play(\".\\clip.avi\")\r\n"
+        "play_task(\".\\clip.avi\")\r\n"
+        "global_set(50, play_task_status())\r\n"
+        "stop_task()\r\n"
+        "global_set(51, play_task_status())\r\n"
+        "exit(-2)\r\n"
+        "endif\r\n");
+  test::writeFile(dir / "multilev.ini", "none.bmp|BLACK_.BMP\r\n");  // no pause after loading
+  fs::copy_file(test::testdataDir() / "avi/uncompressed_dib_64x64.avi", dir / "clip.avi");
+  play("1 shot play.png\n1 down SPACE\n");
+  Box b = drawnBox(dir / "play.png");
+  EXPECT_GE(b.left, 100);
+  EXPECT_LT(b.right, 300);
+  EXPECT_GE(b.top, 50);
+  EXPECT_LT(b.bottom, 150);
+  EXPECT_GT(b.right - b.left, 150) << log();
+  EXPECT_EQ(wordAt(globvars(), 50), -1);
+  EXPECT_EQ(wordAt(globvars(), 51), 0);
+}
+
 }  // namespace
 }  // namespace quarn
