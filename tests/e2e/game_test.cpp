@@ -230,6 +230,30 @@ TEST_F(Game, ALoadingImageWithAVideoBesideItPlaysTheVideoCentredAtTheSizeInItsNa
   EXPECT_EQ(log().find("Video"), std::string::npos) << log();
 }
 
+// In a test run from the editor the game's own instructions do nothing: no save file, no
+// resume, no second copy.
+TEST_F(Game, SaveResumeAndResetDoNothingInATestRun) {
+  test::writeFile(dir / "curr0.dat", "kept as it is");
+  fs::create_directories(dir / "projects");
+  std::string plain =
+      ";Test run\r\n1\r\n"
+      "Camera|./cameras/default_.03d|./sounds/null_.wav|-|0|1.5|-6|0|0|0|0.000|0.000|0.000|0|0|0|0.000|0."
+      "000|0.000|0|0|0|0.000|0.000|0.000|0|0|0|0|0|1|0|1|0|1/1/2/1020|0|160/120/479/359/0/20&40/7|0/"
+      "1|4096/2/50/0|14815378\r\n|0|\r\n@0\r\nsave_x(3)\r\nsave()\r\nresume()\r\nreset()\r\n";
+  test::writeFile(dir / "projects/t.prj", plain);
+  test::writeFile(dir / "runmode.ini", "./projects/t.prj\r\n1\r\n0\r\n");
+  test::ProcessResult r = test::runProgram(
+      dir / "quarn", dir.path(), {},
+      {{"QUARN_DUMP", (dir / "dump.json").string()}, {"QUARN_FAST", "1"}, {"QUARN_STEPS", "3"}}, 60, true);
+  ASSERT_FALSE(r.timedOut);
+  EXPECT_EQ(r.exitCode, 0);
+  nlohmann::json dump = nlohmann::json::parse(test::readFile(dir / "dump.json"));
+  EXPECT_EQ(dump["exit_request"], -1);
+  EXPECT_EQ(dump["steps"], 3);
+  EXPECT_FALSE(fs::exists(dir / "curr3.dat"));
+  EXPECT_EQ(test::readFile(dir / "curr0.dat"), "kept as it is");
+}
+
 // The frame's non-black pixels: their bounding box, left/top/right/bottom inclusive, or an empty
 // box (right < left) when all is black.
 struct Box {
