@@ -59,7 +59,10 @@ bool VideoDecoder::open(const std::string& path, int32_t width, int32_t height, 
   // What FFmpeg would print about a damaged file reaches the user as our one message instead.
   av_log_set_level(AV_LOG_QUIET);
   auto codec = std::make_unique<Codec>();
-  int rc = avformat_open_input(&codec->format, path.c_str(), nullptr, nullptr);
+  // Always a file: a name such as "http://..." or "concat:a|b" is not handed to FFmpeg's other
+  // ways of reading.
+  std::string file = "file:" + path;
+  int rc = avformat_open_input(&codec->format, file.c_str(), nullptr, nullptr);
   if (rc < 0) {
     error = "cannot open the video " + path + ": " + ffmpegError(rc);
     return false;
