@@ -6,6 +6,7 @@
 #include "brain/backends/brain_runtime.h"
 #include "brain/library/library_state.h"
 #include "platform/platform_state.h"
+#include "platform/video/video_playback.h"
 #include "project/project_session.h"
 #include "world/world_state.h"
 
@@ -36,7 +37,8 @@ Engine::Engine(const LaunchParameters& launchParameters, const AutomationSetting
       session(std::make_unique<ProjectSession>()),
       brain(makeBrains(log)),
       world(std::make_unique<WorldState>()),
-      library(std::make_unique<BrainLibraryState>()) {
+      library(std::make_unique<BrainLibraryState>()),
+      video(std::make_unique<VideoState>()) {
   strings.stack.takeArray(fileList.data(), kFileListStrings - 1);
   strings.stack.takeArray(elementParameters.data(), kElementParameterStrings - 1);
   paths.baseDirectory = &strings.stack.take();

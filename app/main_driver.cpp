@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "app/game_player.h"
 #include "app/project_tasks.h"
 #include "app/run_tasks.h"
 #include "core/engine.h"

@@ -12,26 +12,6 @@
 
 namespace quarn {
 
-// Each of these is a subsystem that is still being built. They say so in the log, loudly and
-// by name, instead of pretending to have done their work.
-namespace {
-void notAvailable(Engine& engine, const char* what) {
-  engine.log.warn(std::string(what) + " is not available yet");
-}
-}  // namespace
-
-void playGame(Engine& engine) {
-  engine.run.exitRequest = kExitNone;
-  notAvailable(engine, "Playing the multi-project list of a game folder");
-  // A game asked to leave (a signal, the close box) goes as after a brain's exit -3: straight
-  // out, without the end screen that would wait for input.
-  leaveRequestedInRun(engine);
-  if (engine.run.exitRequest != kExitToSystem) {
-    noteMissing(engine, "Showing the end screen");
-    waitAnyInput(engine);
-  }
-}
-
 int32_t recordedTrackBytes(const Engine& engine) {
   return static_cast<int32_t>(recordedTrack(engine.memory, engine.world->trackRecording).size());
 }

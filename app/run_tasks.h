@@ -14,9 +14,6 @@ struct Engine;
 
 // Runs the loaded project until it ends, reports its exit request, and writes the dump.
 void runProjectAndReport(Engine& engine);
-// The stand-alone game: plays the multi-project list of the program folder, then shows the end
-// screen and waits for any input, unless the game ended with exit -3 or was asked to leave.
-void playGame(Engine& engine);
 // The number of bytes of track samples recorded by the last run.
 int32_t recordedTrackBytes(const Engine& engine);
 void saveRecordedTrack(Engine& engine);

@@ -27,6 +27,7 @@ struct ProjectSession;
 struct BrainState;
 struct WorldState;
 struct BrainLibraryState;
+struct VideoState;
 struct Engine;
 
 // Exit request values. Brains ask for a sub-project with a positive number.
@@ -67,6 +68,14 @@ struct RunState {
   std::set<std::string, std::less<>> notedMissing;
 };
 
+// A finished game: which sub-project runs and the save slot its brains chose.
+struct GameState {
+  int32_t subProject = -1;  // -1 before the first sub-project starts
+  int32_t saveSlot = 0;     // set by save, save_x, resume and resume_x
+  bool resuming = false;    // the next sub-project starts from the save file of saveSlot
+  bool restarted = false;   // reset has started the next copy of the game: one is enough
+};
+
 inline constexpr int kFileListStrings = 801;          // indices 0..800
 inline constexpr int kElementParameterStrings = 257;  // indices 0..256
 
@@ -98,6 +107,7 @@ struct Engine {
   std::array<EngineString*, kElementParameterStrings> elementParameters{};
   EnginePaths paths;
   RunState run;
+  GameState game;
 
   bool noEncrypt = false;   // noencrypt.txt was found in the program folder
   bool standAlone = false;  // a finished game rather than an editor task
@@ -110,8 +120,9 @@ struct Engine {
   std::unique_ptr<PlatformState> platform;
   std::unique_ptr<ProjectSession> session;
   std::unique_ptr<BrainState> brain;
-  std::unique_ptr<WorldState> world;  // the running project's world besides the element table
+  std::unique_ptr<WorldState> world;           // the running project's world besides the element table
   std::unique_ptr<BrainLibraryState> library;  // the brains' buffers
+  std::unique_ptr<VideoState> video;           // the videos playing
 };
 
 }  // namespace quarn

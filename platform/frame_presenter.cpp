@@ -137,6 +137,35 @@ bool FramePresenter::presentBackSurface(std::string& error) {
   return true;
 }
 
+bool FramePresenter::presentImage(SDL_Surface* image, const SDL_Rect* place, std::string& error) {
+  if (!window_) return true;
+  if (!openDevice(error)) return false;
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(image, SDL_PIXELFORMAT_ABGR8888, 0);
+  if (!rgba) {
+    error = std::string("Couldn't convert the picture for the window: ") + SDL_GetError();
+    return false;
+  }
+  // Rows packed tightly, as the upload reads them.
+  std::vector<uint8_t> packed(static_cast<size_t>(rgba->w) * rgba->h * 4);
+  for (int row = 0; row < rgba->h; ++row)
+    std::memcpy(packed.data() + static_cast<size_t>(row) * rgba->w * 4,
+                static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(row) * rgba->pitch,
+                static_cast<size_t>(rgba->w) * 4);
+  if (place) {
+    // A picture in its own place (a video over the game) leaves the frame around it as it was.
+    surface_.uploadInto(packed.data(), rgba->w, rgba->h, place->x, place->y, place->w, place->h);
+  } else {
+    surface_.bind();
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, backW_, backH_);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    surface_.upload(packed.data(), rgba->w, rgba->h);
+  }
+  SDL_FreeSurface(rgba);
+  return presentBackSurface(error);
+}
+
 void FramePresenter::clear() {
   if (!window_) return;
   std::string error;

@@ -80,6 +80,11 @@ class FramePresenter {
   bool present(const uint8_t* pixels, const std::array<SDL_Color, 256>& palette, std::string& error);
   // Shows the back surface as drawn.
   bool presentBackSurface(std::string& error);
+  // Shows a true-colour picture scaled into `place`, a rectangle in back-surface pixels, over
+  // what the window shows (the pictures of a video); with no place, over the whole back
+  // surface on black (a picture shown full screen). False (with `error`) when it could not be
+  // drawn.
+  bool presentImage(SDL_Surface* image, const SDL_Rect* place, std::string& error);
   // Paints the whole window black.
   void clear();
   // Writes the frame now in the window (bars included) as a PNG file.

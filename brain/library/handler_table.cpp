@@ -6,6 +6,7 @@
 #include "brain/library/collision_handlers.h"
 #include "brain/library/element_state_handlers.h"
 #include "brain/library/force_handlers.h"
+#include "brain/library/game_handlers.h"
 #include "brain/library/global_handlers.h"
 #include "brain/library/ground_handlers.h"
 #include "brain/library/input_handlers.h"
@@ -18,6 +19,7 @@
 #include "brain/library/string_handlers.h"
 #include "brain/library/system_handlers.h"
 #include "brain/library/track_handlers.h"
+#include "brain/library/video_handlers.h"
 
 namespace quarn {
 
@@ -32,7 +34,7 @@ constexpr std::span<const HandlerBinding> kModules[] = {
     handlers::kProgramBindings, handlers::kInputBindings, handlers::kSystemBindings,
     handlers::kTrackBindings, handlers::kRaceBindings, handlers::kSoundBindings,
     handlers::kCollisionBindings, handlers::kGroundBindings,
-    handlers::kSettingsBindings,
+    handlers::kSettingsBindings, handlers::kGameBindings, handlers::kVideoBindings,
 };
 
 constexpr bool bindingsAreSound() {

@@ -70,7 +70,12 @@ std::vector<uint8_t> BackSurface::readPixels() const {
 }
 
 void BackSurface::upload(const uint8_t* rgba, int32_t width, int32_t height) {
-  if (!framebuffer_ || !rgba || width <= 0 || height <= 0) return;
+  uploadInto(rgba, width, height, 0, 0, width_, height_);
+}
+
+void BackSurface::uploadInto(const uint8_t* rgba, int32_t width, int32_t height, int32_t x, int32_t y,
+                             int32_t w, int32_t h) {
+  if (!framebuffer_ || !rgba || width <= 0 || height <= 0 || w <= 0 || h <= 0) return;
   if (!uploadTexture_) {
     glGenTextures(1, &uploadTexture_);
     glGenFramebuffers(1, &uploadFramebuffer_);
@@ -81,8 +86,10 @@ void BackSurface::upload(const uint8_t* rgba, int32_t width, int32_t height) {
   glBindFramebuffer(GL_READ_FRAMEBUFFER, uploadFramebuffer_);
   glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, uploadTexture_, 0);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer_);
-  // The picture's top row is its first: flip it onto GL's bottom-up rows.
-  glBlitFramebuffer(0, 0, width, height, 0, height_, width_, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  // The picture's top row is its first: flip it onto GL's bottom-up rows. Parts of the
+  // rectangle outside the surface are cut by the blit itself.
+  const int32_t top = height_ - y;
+  glBlitFramebuffer(0, 0, width, height, x, top, x + w, top - h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
 }
 

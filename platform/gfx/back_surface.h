@@ -34,6 +34,10 @@ class BackSurface {
   // Copies RGBA bytes (top row first) onto the whole surface, scaled if sizes differ: how
   // a software-drawn picture such as the editor's 8-bit surface reaches the window.
   void upload(const uint8_t* rgba, int32_t width, int32_t height);
+  // The same into the rectangle (x, y from the top left, w x h) of the surface, leaving the
+  // rest as it was: a video's pictures over the game frame.
+  void uploadInto(const uint8_t* rgba, int32_t width, int32_t height, int32_t x, int32_t y, int32_t w,
+                  int32_t h);
   // Scales the surface into the window's rectangle (x, y from the top left) over black, for
   // the caller to swap.
   void presentTo(int32_t windowW, int32_t windowH, int32_t x, int32_t y, int32_t w, int32_t h) const;

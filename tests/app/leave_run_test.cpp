@@ -6,6 +6,7 @@
 #include <functional>
 #include <thread>
 
+#include "app/game_player.h"
 #include "app/run_pipeline.h"
 #include "app/run_tasks.h"
 #include "platform/input_waits.h"
@@ -98,16 +99,17 @@ TEST_F(LeaveRun, InAGameTheRunLeavesAsAfterExitMinusThree) {
   EXPECT_EQ(engine->run.exitRequest, kExitToSystem);
 }
 
-TEST_F(LeaveRun, AGameAskedToLeaveHasNoEndScreen) {
+TEST_F(LeaveRun, AGameAskedToLeaveLooksForNoSubProjectAndHasNoEndScreen) {
   engine->standAlone = true;
-  playGame(*engine);
-  EXPECT_TRUE(engine->run.notedMissing.contains("Showing the end screen"));
-  EXPECT_EQ(engine->run.exitRequest, kExitNone);
+  playGame(*engine);  // an empty folder: sub-project 1 is missing
+  EXPECT_TRUE(shown("Sub-project 001 not found, error!"));
+  EXPECT_NE(engine->run.exitRequest, kExitToSystem);
 
-  engine->run.notedMissing.clear();
+  engine->log = EngineLog();
+  engine->log.setEcho(false);
   requestLeave("SIGHUP");
   playGame(*engine);
-  EXPECT_FALSE(engine->run.notedMissing.contains("Showing the end screen"));
+  EXPECT_FALSE(shown("Sub-project 001 not found, error!"));
   EXPECT_EQ(engine->run.exitRequest, kExitToSystem);
 }
 

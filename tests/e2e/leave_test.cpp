@@ -163,7 +163,7 @@ TEST_F(Leaving, ASecondCopyWaitingForTheFirstToEndLeavesAtOnce) {
   EXPECT_EQ(first.wait(10000).exitCode, 0);
 }
 
-TEST(GameFolder, EndsWithTheEndScreenWhenNotAskedToLeave) {
+TEST(GameFolder, AFolderWithoutItsFirstSubProjectSaysSoAndEndsWithTheEndScreen) {
   test::ScratchDir dir;
   test::copyStudio(dir.path());
   fs::path logFile = dir / "quarn.log";
@@ -172,9 +172,8 @@ TEST(GameFolder, EndsWithTheEndScreenWhenNotAskedToLeave) {
   ASSERT_FALSE(r.timedOut);
   EXPECT_EQ(r.exitCode, 0);
   std::string log = test::readFile(logFile);
-  EXPECT_NE(log.find("Playing the multi-project list of a game folder is not available yet"),
-            std::string::npos);
-  EXPECT_NE(log.find("Showing the end screen is not available yet"), std::string::npos) << log;
+  EXPECT_NE(log.find("Sub-project 001 not found, error!"), std::string::npos) << log;
+  EXPECT_NE(log.find("end_.bmp"), std::string::npos) << log;
   EXPECT_FALSE(fs::exists(dir / "temp/wasok.dat"));
 }
 

@@ -53,8 +53,8 @@ TEST_F(Studio, CommandLineParametersAreRead) {
 TEST_F(Studio, WithoutRunModeFileItIsTheGame) {
   test::ProcessResult r = run();
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_NE(log().find("Playing the multi-project list of a game folder is not available yet"), std::string::npos)
-      << log();
+  // The studio folder holds no level001.prj.
+  EXPECT_NE(log().find("Sub-project 001 not found, error!"), std::string::npos) << log();
   EXPECT_FALSE(fs::exists(dir / "temp/wasok.dat"));
 }
 
@@ -77,8 +77,8 @@ TEST_F(Studio, GarbageRunModeFileFallsBackToDefaults) {
     const char* bytes;
     const char* expectedLog;
   } cases[] = {
-      {"\x01\x02garbage\xff", "Playing the multi-project list"},  // RunMode line missing: 0
-      {"p\r\nnot a number\r\n", "Playing the multi-project list"},
+      {"\x01\x02garbage\xff", "Sub-project 001 not found"},  // RunMode line missing: 0
+      {"p\r\nnot a number\r\n", "Sub-project 001 not found"},
       {"p\r\n11\r\n", "RunMode 11 names no task"},
       {"p\r\n2\r\n", "The collision channel editor is not available yet"},
   };
