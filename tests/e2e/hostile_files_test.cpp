@@ -93,7 +93,7 @@ TEST(HostileStartupFiles, EveryReadFailsQuietlyAndTheRunGoesOn) {
           EXPECT_EQ(r.exitCode, 0) << text;
           EXPECT_FALSE(proof) << text;
           // An empty run-mode file and one that cannot be read both give RunMode 0.
-          EXPECT_NE(text.find("Playing the multi-project list"), std::string::npos) << text;
+          EXPECT_NE(text.find("Sub-project 001 not found"), std::string::npos) << text;
           break;
         case Expect::ScriptRefused:
           if (h == Hostile::Empty) {
