@@ -105,6 +105,24 @@ const RunCase kRunCases[] = {
     {"calls nested in arguments", {"x = sum(abs(a), sum(b, 1) * 2)"}, {{A, -3}, {B, 4}}, {{X, 13}}},
     {"operators inside arguments", {"x = sum(a + 1, b * 2)"}, {{A, 1}, {B, 2}}, {{X, 6}}},
     {"variables keep their values between runs", {"x = x + a"}, {{X, 100}, {A, 1}}, {{X, 101}}},
+    // Within its statement a temporary may be named again (@k); these also keep more of them
+    // alive at once than a back end has registers, across a handler call and a division.
+    {"a temporary named again in its statement",
+     {"x = abs(a) + abs(b) + @0 * 10"},
+     {{A, -3}, {B, 4}},
+     {{X, 37}}},
+    {"a temporary named again after a call",
+     {"x = abs(a) + interpolate(b, 0, 10, 100, 200) - @0"},
+     {{A, -3}, {B, 5}},
+     {{X, 150}}},
+    {"many temporaries alive at once",
+     {"x = [a > 0] + [b > 0] * 2 + [c > 0] * 4 + [d > 0] * 8 + [e > 0] * 16 + [a < b] * 32 + [c < d] * 64"},
+     {{A, 1}, {B, -2}, {C, 3}, {D, 4}, {E, -5}},
+     {{X, 77}}},
+    {"divisions among many temporaries",
+     {"x = [a * 7] / [b + 1] + [c * 3] + [d * 5] + [e * 2] + [a * b] / [c - 1]"},
+     {{A, 6}, {B, 2}, {C, 4}, {D, 1}, {E, 3}},
+     {{X, 41}}},
 };
 
 TEST_P(BrainRun, StoresTheValuesTheLanguageDefines) {
@@ -188,16 +206,6 @@ TEST_P(BrainRun, AnInstructionWithoutHandlerIsReportedAndTheBrainGoesOn) {
   EXPECT_EQ(h.variable(1), 0);
   EXPECT_EQ(h.variable(2), 1);
   EXPECT_EQ(h.errors().texts, std::vector<std::string>{"Instruction 'ground_level' is not available yet"});
-}
-
-TEST_P(BrainRun, TemporariesLiveInTheSharedSlots) {
-  ASSERT_TRUE(h.compile(brainText({"var x", "x = abs(-3) + abs(-4)"})));
-  EXPECT_EQ(h.run(), BrainRunStatus::Returned);
-  const int32_t* slots = h.memory().at<int32_t>(Arena::CompilerTemporaries);
-  EXPECT_EQ(slots[0], 3);
-  EXPECT_EQ(slots[1], 4);
-  EXPECT_EQ(slots[2], 7);
-  EXPECT_EQ(h.variable(1), 7);
 }
 
 TEST_P(BrainRun, EachRunCountsInTheTimer) {
