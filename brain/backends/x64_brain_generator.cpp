@@ -2,6 +2,8 @@
 
 #include "brain/backends/x64_brain_generator.h"
 
+#include <cstring>
+
 #include "brain/backends/brain_backend.h"
 #include "brain/backends/x64_internal.h"
 
@@ -51,7 +53,8 @@ Magic magicFor(int32_t divisor) {
 
 }  // namespace
 
-BrainGenerator::BrainGenerator(uint8_t* buffer, size_t capacity) : CodeGenerator(capacity, buffer) {}
+BrainGenerator::BrainGenerator(uint8_t* buffer, size_t capacity)
+    : CodeGenerator(capacity, buffer), buffer_(buffer) {}
 
 void BrainGenerator::load(const Xbyak::Reg32& r, const Operand& value) {
   switch (value.kind) {
@@ -408,13 +411,17 @@ void BrainGenerator::binaryOperation(BinaryOperator op, const Operand& leftOpera
     // The left operand compared where it lies, into a zeroed eax (xor before cmp: it changes
     // the flags).
     forgetAccumulator();
+    const size_t start = getSize();
     xor_(acc_, acc_);
+    const size_t cmpAt = getSize();
     if (left.kind == OperandKind::Variable) {
       cmp(variable(left.value), right.value);
     } else {
       cmp(temporaryAt(left.value), right.value);
     }
+    const size_t cmpEnd = getSize();
     compare(op, false, false);
+    lastCompare_ = {start, cmpAt, cmpEnd, getSize()};
     return;
   }
   loadAccumulator(left);
@@ -454,7 +461,9 @@ void BrainGenerator::binaryOperation(BinaryOperator op, const Operand& leftOpera
     }
     if (comparison) {
       cmp(acc_, n);
+      const size_t cmpEnd = getSize();
       compare(op, false);
+      lastCompare_ = {cmpEnd, cmpEnd, cmpEnd, getSize()};
     }
     return;
   }
@@ -506,12 +515,22 @@ void BrainGenerator::binaryOperation(BinaryOperator op, const Operand& leftOpera
   if (comparison) {
     if (negated) neg(acc_);
     cmp(acc_, r);
+    const size_t cmpEnd = getSize();
     compare(op, negated);
+    lastCompare_ = {cmpEnd, cmpEnd, cmpEnd, getSize()};
   }
 }
 
 void BrainGenerator::beginIf() {
   Xbyak::Label& skip = newLabel();
+  if (flags_ == Flags::Compared && lastCompare_.end == getSize()) {
+    // Nothing came after the comparison: the 0 or 1 it made for eax is the if's own temporary,
+    // dead once the if has jumped, so only the cmp stays (moved over the xor before it).
+    const size_t length = lastCompare_.cmpEnd - lastCompare_.cmpAt;
+    std::memmove(buffer_ + lastCompare_.start, buffer_ + lastCompare_.cmpAt, length);
+    setSize(lastCompare_.start + length);
+    lastCompare_ = {};
+  }
   if (flags_ == Flags::Compared) {
     jumpUnlessCompared(skip);
   } else if (flags_ == Flags::Zero) {

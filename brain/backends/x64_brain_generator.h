@@ -162,6 +162,17 @@ class BrainGenerator final : public Xbyak::CodeGenerator {
   bool flagsMirrored_ = false;
   int32_t accVariable_ = -1;  // the variable (byte offset) eax holds, or -1
   int accTemporary_ = -1;     // the temporary slot eax holds, or -1
+  // Where the latest comparison's code lies: [start, cmpAt) zeroes eax, [cmpAt, cmpEnd) is
+  // the cmp, [cmpEnd, end) turns its flags into eax's 0 or 1. An if that follows at once
+  // keeps only the cmp.
+  struct CompareCode {
+    size_t start = 0;
+    size_t cmpAt = 0;
+    size_t cmpEnd = 0;
+    size_t end = SIZE_MAX;
+  };
+  CompareCode lastCompare_;
+  uint8_t* buffer_;
   bool usesNotAvailable_ = false;
   bool usesBudget_ = false;
   bool usesDepth_ = false;
