@@ -360,7 +360,27 @@ struct Variant {
   std::unique_ptr<BenchWorld> world = std::make_unique<BenchWorld>();
   std::function<void(int)> runBrain;
   double best = 1e30;
+  uint32_t brainBytes = 0;     // code of the benchmark's brain
+  uint32_t callLineBytes = 0;  // code of one `global_set(1, sum(x, 1))` line (of a thousand)
 };
+
+// The code a back end makes for a thousand call lines, per line, with the real handlers (a
+// call without a handler makes other code).
+uint32_t callLineBytes(BrainBackendKind kind, BenchWorld& world) {
+  constexpr int kLines = 1000;
+  std::string source = "var x\r\n";
+  for (int i = 0; i < kLines; ++i) source += "global_set(1, sum(x, 1))\r\n";
+  BrainState state(makeBrainBackend(kind));
+  StringPool pool = wholePool(*world.memory);
+  BrainCompiler compiler(*world.memory, pool);
+  BrainCompileOptions options;
+  state.code.makeWritable();
+  state.code.reset();
+  state.backend->compileFor(&handlerTable());
+  const bool ok = compiler.compileSource(source, state.backend->beginBrain(state.code), options);
+  state.backend->closeBrain(ok);
+  return ok ? state.code.position() / kLines : 0;
+}
 
 std::vector<int32_t> traces(const BenchWorld& w) {
   std::vector<int32_t> t;
@@ -402,6 +422,8 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "%s: the brain does not compile: %s\n", v->name.c_str(), compiler.error().c_str());
       return 1;
     }
+    v->brainBytes = state->code.position();
+    v->callLineBytes = callLineBytes(kind, *v->world);
     // Every element runs the same brain, as elements whose brain files are equal share code.
     for (int i = 0; i < kElements; ++i) elementTable(*v->world->memory)[i].brain_entry = entry;
     auto context = std::make_unique<BrainRunContext>();
@@ -476,6 +498,11 @@ int main(int argc, char** argv) {
   for (auto& v : variants) {
     std::printf("  %-7s %8.1f ms  %6.1f ns per brain run\n", v->name.c_str(), v->best * 1e3,
                 v->best * 1e9 / (double(ticks) * kElements));
+  }
+  for (auto& v : variants) {
+    if (v->brainBytes == 0) continue;
+    std::printf("  %-7s code: %u bytes for the brain, %u bytes per line `global_set(1, sum(x, 1))`\n",
+                v->name.c_str(), v->brainBytes, v->callLineBytes);
   }
   const Variant* x64 = find("x64");
   const Variant* interp = find("interp");

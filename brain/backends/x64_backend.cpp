@@ -41,6 +41,7 @@ class X64Backend final : public BrainBackend, private Emitter {
     finished_ = false;
     loadedArguments_ = 0;
     pending_.clear();
+    lastWasCall_ = false;
     generator_.reset();
     generator_.emplace(buffer_.data(), code.room());
     checked_.begin(*this);
@@ -114,6 +115,7 @@ class X64Backend final : public BrainBackend, private Emitter {
   // arguments all wait is computed in place. Every other operation first loads them.
   void loadArgument(int parameter, const Operand& value) override { pending_.add(parameter, value); }
   void loadArguments() {
+    lastWasCall_ = false;
     if (pending_.empty()) return;
     const uint32_t mask = pending_.mask();
     const PendingArguments pending = pending_;
@@ -131,6 +133,7 @@ class X64Backend final : public BrainBackend, private Emitter {
       const PendingArguments arguments = pending_;
       pending_.clear();
       generate([&](BrainGenerator& g) { g.pureInstruction(pure, arguments); });
+      lastWasCall_ = false;
       return;
     }
     loadArguments();
@@ -139,6 +142,7 @@ class X64Backend final : public BrainBackend, private Emitter {
     const bool available =
         compiledFor() != nullptr && handlerFor(*compiledFor(), instructionIndex) != nullptr;
     generate([&](BrainGenerator& g) { g.callInstruction(instructionIndex, loaded, available); });
+    lastWasCall_ = true;
   }
   void loadAccumulator(const Operand& value) override {
     loadArguments();
@@ -154,8 +158,9 @@ class X64Backend final : public BrainBackend, private Emitter {
     generate([&](BrainGenerator& g) { g.binaryOperation(op, left, right, keepArgument2); });
   }
   void storeTemporary(int slot) override {
+    const bool callResult = lastWasCall_;
     loadArguments();
-    generate([&](BrainGenerator& g) { g.storeTemporary(slot); });
+    generate([&](BrainGenerator& g) { g.storeTemporary(slot, callResult); });
   }
   void assignVariable(int32_t offset) override {
     loadArguments();
@@ -215,6 +220,7 @@ class X64Backend final : public BrainBackend, private Emitter {
   std::string failure_;
   bool finished_ = false;
   uint32_t loadedArguments_ = 0;  // bit p: parameter p was loaded since the last call
+  bool lastWasCall_ = false;      // the accumulator holds a handler's answer, untouched
   PendingArguments pending_;
   CheckedEmitter checked_;
 };

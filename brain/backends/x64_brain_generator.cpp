@@ -2,6 +2,8 @@
 
 #include "brain/backends/x64_brain_generator.h"
 
+#include <cstring>
+
 #include "brain/backends/brain_backend.h"
 #include "brain/backends/x64_internal.h"
 
@@ -51,7 +53,8 @@ Magic magicFor(int32_t divisor) {
 
 }  // namespace
 
-BrainGenerator::BrainGenerator(uint8_t* buffer, size_t capacity) : CodeGenerator(capacity, buffer) {}
+BrainGenerator::BrainGenerator(uint8_t* buffer, size_t capacity)
+    : CodeGenerator(capacity, buffer), buffer_(buffer) {}
 
 void BrainGenerator::load(const Xbyak::Reg32& r, const Operand& value) {
   switch (value.kind) {
@@ -66,7 +69,11 @@ void BrainGenerator::load(const Xbyak::Reg32& r, const Operand& value) {
       return;
     case OperandKind::Variable:
     case OperandKind::Temporary:
-      mov(r, value.kind == OperandKind::Variable ? variable(value.value) : temporary(value.value));
+      if (value.kind == OperandKind::Variable) {
+        mov(r, variable(value.value));
+      } else {
+        mov(r, temporaryAt(value.value));
+      }
       if (value.negated) {
         neg(r);
         flags_ = Flags::Unknown;
@@ -79,6 +86,66 @@ void BrainGenerator::load(const Xbyak::Reg32& r, const Operand& value) {
   }
 }
 
+int BrainGenerator::homeOf(int slot) const {
+  for (int h = 0; h < kHomes; ++h) {
+    if (homes_[static_cast<size_t>(h)] == slot) return h;
+  }
+  return -1;
+}
+
+const Xbyak::Operand& BrainGenerator::temporaryAt(int slot) {
+  const int home = homeOf(slot);
+  if (home >= 0) return homeRegister(home);
+  slotAddress_.emplace(temporary(slot));
+  return *slotAddress_;
+}
+
+void BrainGenerator::saveAccumulator() {
+  const int slot = homes_[0];
+  if (slot < 0) return;
+  homes_[0] = -1;
+  for (int h = 1; h < kHomes; ++h) {
+    if (homes_[static_cast<size_t>(h)] < 0) {
+      mov(homeRegister(h), acc_);
+      homes_[static_cast<size_t>(h)] = slot;
+      return;
+    }
+  }
+  mov(temporary(slot), acc_);
+}
+
+void BrainGenerator::spillTemporaries() {
+  for (int h = 0; h < kHomes; ++h) {
+    const int slot = homes_[static_cast<size_t>(h)];
+    if (slot >= 0) mov(temporary(slot), homeRegister(h));
+  }
+  homes_.fill(-1);
+}
+
+void BrainGenerator::claimScratch() {
+  for (int h = 0; h < kHomes; ++h) {
+    const int slot = homes_[static_cast<size_t>(h)];
+    const Xbyak::Reg32& r = homeRegister(h);
+    if (slot >= 0 && (r.getIdx() == scratch_.getIdx() || r.getIdx() == scratch2_.getIdx())) {
+      mov(temporary(slot), r);
+      homes_[static_cast<size_t>(h)] = -1;
+    }
+  }
+}
+
+void BrainGenerator::storeTemporary(int slot, bool callResult) {
+  // A slot's older value is overwritten: whatever register held it is free.
+  const int old = homeOf(slot);
+  if (old >= 0) homes_[static_cast<size_t>(old)] = -1;
+  if (callResult || argumentsLoaded_) {
+    mov(temporary(slot), acc_);
+  } else {
+    saveAccumulator();  // eax may be the home of another slot still
+    homes_[0] = slot;
+  }
+  accTemporary_ = slot;
+}
+
 bool BrainGenerator::accumulatorHolds(const Operand& value) const {
   if (value.negated) return false;
   if (value.kind == OperandKind::Variable) return accVariable_ == value.value;
@@ -88,6 +155,7 @@ bool BrainGenerator::accumulatorHolds(const Operand& value) const {
 
 void BrainGenerator::loadAccumulator(const Operand& value) {
   if (accumulatorHolds(value)) return;
+  saveAccumulator();
   load(acc_, value);
   forgetAccumulator();
   if (value.kind == OperandKind::Variable && !value.negated) accVariable_ = value.value;
@@ -96,6 +164,11 @@ void BrainGenerator::loadAccumulator(const Operand& value) {
 
 void BrainGenerator::loadArgument(int parameter, const Operand& value) {
   const Xbyak::Reg32& r = *arguments_[static_cast<size_t>(parameter)];
+  if (!argumentsLoaded_) {
+    // The call destroys every register but the slots survive it.
+    spillTemporaries();
+    argumentsLoaded_ = true;
+  }
   if (accumulatorHolds(value)) {
     mov(r, acc_);
     return;
@@ -104,6 +177,8 @@ void BrainGenerator::loadArgument(int parameter, const Operand& value) {
 }
 
 void BrainGenerator::callInstruction(int index, uint32_t loadedMask, bool available) {
+  spillTemporaries();
+  argumentsLoaded_ = false;
   forgetAccumulator();
   if (!available) {
     usesNotAvailable_ = true;
@@ -120,6 +195,7 @@ void BrainGenerator::callInstruction(int index, uint32_t loadedMask, bool availa
 }
 
 void BrainGenerator::pureInstruction(PureInstruction instruction, const PendingArguments& arguments) {
+  saveAccumulator();
   BinaryOperator op{};
   if (pureAsOperator(instruction, op) && arguments[1].kind != OperandKind::ElementReference) {
     binaryOperation(op, arguments[0], arguments[1], false);
@@ -314,6 +390,9 @@ void BrainGenerator::jumpUnlessCompared(Xbyak::Label& target) {
 
 void BrainGenerator::binaryOperation(BinaryOperator op, const Operand& leftOperand,
                                      const Operand& rightOperand, bool keepArgument2) {
+  saveAccumulator();
+  const bool bitwise = op == BinaryOperator::Or || op == BinaryOperator::And || op == BinaryOperator::Xor;
+  if (op == BinaryOperator::Divide || (bitwise && rightOperand.negated)) claimScratch();
   // When eax holds the right operand of an operation whose sides may be swapped, the left one
   // is read where it lies instead of reloading eax.
   const bool commutative = op == BinaryOperator::Add || op == BinaryOperator::Multiply ||
@@ -332,9 +411,17 @@ void BrainGenerator::binaryOperation(BinaryOperator op, const Operand& leftOpera
     // The left operand compared where it lies, into a zeroed eax (xor before cmp: it changes
     // the flags).
     forgetAccumulator();
+    const size_t start = getSize();
     xor_(acc_, acc_);
-    cmp(left.kind == OperandKind::Variable ? variable(left.value) : temporary(left.value), right.value);
+    const size_t cmpAt = getSize();
+    if (left.kind == OperandKind::Variable) {
+      cmp(variable(left.value), right.value);
+    } else {
+      cmp(temporaryAt(left.value), right.value);
+    }
+    const size_t cmpEnd = getSize();
     compare(op, false, false);
+    lastCompare_ = {start, cmpAt, cmpEnd, getSize()};
     return;
   }
   loadAccumulator(left);
@@ -374,15 +461,19 @@ void BrainGenerator::binaryOperation(BinaryOperator op, const Operand& leftOpera
     }
     if (comparison) {
       cmp(acc_, n);
+      const size_t cmpEnd = getSize();
       compare(op, false);
+      lastCompare_ = {cmpEnd, cmpEnd, cmpEnd, getSize()};
     }
     return;
   }
 
   // A variable or a temporary, read where it lies. A unary minus in front of it is folded into
   // the operation: L - -R is L + R, L < -R is -L > R, and so on.
-  const Xbyak::Address r =
-      right.kind == OperandKind::Variable ? variable(right.value) : temporary(right.value);
+  const Xbyak::Address variableAddress = variable(right.kind == OperandKind::Variable ? right.value : 0);
+  const Xbyak::Operand& r = right.kind == OperandKind::Variable
+                                ? static_cast<const Xbyak::Operand&>(variableAddress)
+                                : temporaryAt(right.value);
   const bool negated = right.negated;
   switch (op) {
     case BinaryOperator::Divide:
@@ -424,12 +515,22 @@ void BrainGenerator::binaryOperation(BinaryOperator op, const Operand& leftOpera
   if (comparison) {
     if (negated) neg(acc_);
     cmp(acc_, r);
+    const size_t cmpEnd = getSize();
     compare(op, negated);
+    lastCompare_ = {cmpEnd, cmpEnd, cmpEnd, getSize()};
   }
 }
 
 void BrainGenerator::beginIf() {
   Xbyak::Label& skip = newLabel();
+  if (flags_ == Flags::Compared && lastCompare_.end == getSize()) {
+    // Nothing came after the comparison: the 0 or 1 it made for eax is the if's own temporary,
+    // dead once the if has jumped, so only the cmp stays (moved over the xor before it).
+    const size_t length = lastCompare_.cmpEnd - lastCompare_.cmpAt;
+    std::memmove(buffer_ + lastCompare_.start, buffer_ + lastCompare_.cmpAt, length);
+    setSize(lastCompare_.start + length);
+    lastCompare_ = {};
+  }
   if (flags_ == Flags::Compared) {
     jumpUnlessCompared(skip);
   } else if (flags_ == Flags::Zero) {
@@ -439,9 +540,11 @@ void BrainGenerator::beginIf() {
     jz(skip, T_NEAR);
   }
   openIfs_.push_back(&skip);
+  endStatement();
 }
 
 void BrainGenerator::beginElse() {
+  endStatement();
   Xbyak::Label& end = newLabel();
   jmp(end, T_NEAR);
   target(*openIfs_.back());
@@ -449,6 +552,7 @@ void BrainGenerator::beginElse() {
 }
 
 void BrainGenerator::endIf() {
+  endStatement();
   target(*openIfs_.back());
   openIfs_.pop_back();
 }
@@ -462,6 +566,7 @@ void BrainGenerator::spendBudget() {
 }
 
 void BrainGenerator::gotoLabel(int label, bool backward) {
+  endStatement();
   Xbyak::Label& target = labels_[static_cast<size_t>(label)];
   if (!backward) {
     jmp(target, T_NEAR);
@@ -473,6 +578,7 @@ void BrainGenerator::gotoLabel(int label, bool backward) {
 }
 
 void BrainGenerator::gosubLabel(int label) {
+  endStatement();
   spendBudget();
   usesDepth_ = true;
   cmp(frameWord(kFrameDepth), kMaxGosubDepth);
@@ -487,6 +593,7 @@ void BrainGenerator::gosubLabel(int label) {
 }
 
 void BrainGenerator::finish() {
+  endStatement();
   ret();
   if (usesNotAvailable_) {
     // Entered by a call from brain code (rsp = 8 mod 16) with the instruction in esi.

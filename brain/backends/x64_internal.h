@@ -9,8 +9,10 @@
 //   r12  the Engine*, passed to every handler in rdi
 //   rbp  the NativeFrame of this run
 // eax is the accumulator; handler arguments go in esi, edx, ecx, r8d, r9d (System V); r10d and
-// r11d are scratch. rsp is 16-byte aligned everywhere in brain code (a gosub takes 16 bytes of
-// stack), so a handler is called with a plain call.
+// r11d are scratch. Between handler calls eax, edi and r8d..r11d also keep the temporaries of
+// the statement being run (see BrainGenerator), so their slots are seldom written. rsp is
+// 16-byte aligned everywhere in brain code (a gosub takes 16 bytes of stack), so a handler is
+// called with a plain call.
 
 #include <cstddef>
 #include <cstdint>

@@ -81,6 +81,11 @@ const RunCase kRunCases[] = {
      {{X, 6}, {C, 8}, {D, 14}}},
     {"if 0-x works", {"if 0-a > 0", "x = 1", "endif"}, {{A, -1}}, {{X, 1}}},
     {"if and else", {"if a", "x = 1", "else", "x = 2", "endif"}, {{A, 0}}, {{X, 2}}},
+    {"an if on each form of comparison",
+     {"if a > 2", "x = x + 1", "endif", "if [a + b] < 5", "x = x + 10", "endif", "if a < -b", "x = x + 100",
+      "endif", "if abs(b) = 4", "x = x + 1000", "endif", "if a >= 4", "x = x + 10000", "endif"},
+     {{A, 3}, {B, -4}},
+     {{X, 1111}}},
     {"if directly followed by endif", {"if a", "endif", "x = 3"}, {}, {{X, 3}}},
     {"nested if blocks",
      {"if a", "if b", "x = 1", "else", "x = 2", "endif", "else", "x = 3", "endif"},
@@ -105,6 +110,24 @@ const RunCase kRunCases[] = {
     {"calls nested in arguments", {"x = sum(abs(a), sum(b, 1) * 2)"}, {{A, -3}, {B, 4}}, {{X, 13}}},
     {"operators inside arguments", {"x = sum(a + 1, b * 2)"}, {{A, 1}, {B, 2}}, {{X, 6}}},
     {"variables keep their values between runs", {"x = x + a"}, {{X, 100}, {A, 1}}, {{X, 101}}},
+    // Within its statement a temporary may be named again (@k); these also keep more of them
+    // alive at once than a back end has registers, across a handler call and a division.
+    {"a temporary named again in its statement",
+     {"x = abs(a) + abs(b) + @0 * 10"},
+     {{A, -3}, {B, 4}},
+     {{X, 37}}},
+    {"a temporary made before a call and used after it",
+     {"x = abs(a) * 1000 + interpolate(b, 0, 10, 100, 200)"},
+     {{A, -3}, {B, 5}},
+     {{X, 3150}}},
+    {"many temporaries alive at once",
+     {"x = [a > 0] + [b > 0] * 2 + [c > 0] * 4 + [d > 0] * 8 + [e > 0] * 16 + [a < b] * 32 + [c < d] * 64"},
+     {{A, 1}, {B, -2}, {C, 3}, {D, 4}, {E, -5}},
+     {{X, 77}}},
+    {"divisions among many temporaries",
+     {"x = [a * 7] / [b + 1] + [c * 3] + [d * 5] + [e * 2] + [a * b] / [c - 1]"},
+     {{A, 6}, {B, 2}, {C, 4}, {D, 1}, {E, 3}},
+     {{X, 41}}},
 };
 
 TEST_P(BrainRun, StoresTheValuesTheLanguageDefines) {
@@ -188,16 +211,6 @@ TEST_P(BrainRun, AnInstructionWithoutHandlerIsReportedAndTheBrainGoesOn) {
   EXPECT_EQ(h.variable(1), 0);
   EXPECT_EQ(h.variable(2), 1);
   EXPECT_EQ(h.errors().texts, std::vector<std::string>{"Instruction 'machine_element' is not available yet"});
-}
-
-TEST_P(BrainRun, TemporariesLiveInTheSharedSlots) {
-  ASSERT_TRUE(h.compile(brainText({"var x", "x = abs(-3) + abs(-4)"})));
-  EXPECT_EQ(h.run(), BrainRunStatus::Returned);
-  const int32_t* slots = h.memory().at<int32_t>(Arena::CompilerTemporaries);
-  EXPECT_EQ(slots[0], 3);
-  EXPECT_EQ(slots[1], 4);
-  EXPECT_EQ(slots[2], 7);
-  EXPECT_EQ(h.variable(1), 7);
 }
 
 TEST_P(BrainRun, EachRunCountsInTheTimer) {

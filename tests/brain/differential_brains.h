@@ -315,7 +315,9 @@ class World {
     for (int i = 0; i < elements; ++i) statuses_.push_back(runElementBrain(*state_, context_, i));
   }
 
-  // Everything a brain can leave behind, except where its code lies (brain_entry).
+  // Everything a brain can leave behind, except where its code lies (brain_entry). The
+  // temporary slots are not part of it: a temporary lives within its statement only, and a
+  // back end may keep it in a register and never write its slot.
   std::vector<int32_t> traces(int elements) const {
     std::vector<int32_t> t;
     const ElementRecord* records = elementTable(*memory_);
@@ -327,8 +329,6 @@ class World {
     }
     const int32_t* globals = memory_->at<int32_t>(Arena::GlobalVariables);
     t.insert(t.end(), globals, globals + kGlobalWords);
-    const int32_t* temporaries = memory_->at<int32_t>(Arena::CompilerTemporaries);
-    t.insert(t.end(), temporaries, temporaries + 64);
     t.push_back(exitRequest_);
     return t;
   }
