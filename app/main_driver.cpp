@@ -12,6 +12,7 @@
 #include "core/engine.h"
 #include "core/run_mode_file.h"
 #include "core/staged_file.h"
+#include "editor/brain_editor.h"
 #include "editor/editor_messages.h"
 #include "platform/input_waits.h"
 #include "platform/keyboard.h"
@@ -46,7 +47,6 @@ constexpr char kExeCompiler[] = "The executable compiler screen";
 constexpr char kVisualEditor[] = "The visual editor";
 constexpr char kExplodeTool[] = "The explode tool";
 constexpr char kRenameTool[] = "The animation rename tool";
-constexpr char kBrainEditor[] = "The brain editor";
 constexpr char kDisplayArea[] = "The active display area editor";
 constexpr char kBackgroundImage[] = "The background image selector";
 
@@ -59,7 +59,7 @@ constexpr RunModeTask kTasks[] = {
     {7, "visual editor", false, screenNotAvailable<kVisualEditor>},
     {8, "explode tool", false, screenNotAvailable<kExplodeTool>},
     {9, "animation rename tool", false, screenNotAvailable<kRenameTool>},
-    {13, "brain editor", true, screenNotAvailable<kBrainEditor>},
+    {13, "brain editor", true, brainEditorTask},
     {14, "active display area", true, screenNotAvailable<kDisplayArea>},
     {15, "background image", true, selectorNotAvailable<kBackgroundImage>},
 };

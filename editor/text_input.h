@@ -1,0 +1,27 @@
+#pragma once
+// The one-line text input box: a prompt over a field in which the user edits a text.
+
+#include <cstdint>
+#include <string>
+
+namespace quarn {
+
+struct Engine;
+
+// The longest text the box holds: what fits in one engine string.
+inline constexpr size_t kTextInputCapacity = 2043;
+
+// Shows the prompt ("|" breaks lines) in a panel at least `width` pixels wide and lets the
+// user edit `initialText`: Backspace, Delete, Home, End, Left and Right edit and move the
+// caret, a left click in the field puts the caret under the mouse, and a typed character is
+// inserted at the caret unless the text already fills the field. Enter, Esc, a right click or
+// the close box end the input; the text as it then stands is the answer. Under automation a
+// queued `text` answer is taken at once.
+std::string textInput(Engine& engine, int32_t width, uint8_t textColour, uint8_t fieldColour,
+                      const std::string& initialText, const std::string& prompt);
+
+// Whether one more character may be added to a text `textWidth` pixels wide in a box `width`
+// pixels wide (the box keeps an average character and a margin free).
+bool textInputHasRoom(const Engine& engine, int32_t textWidth, int32_t width);
+
+}  // namespace quarn
