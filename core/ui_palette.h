@@ -28,7 +28,8 @@ constexpr UiRgb uiPaletteColour(int index) {
   if (index >= 255) return {255, 255, 255};
   int i = index - kUiCubeFirst;
   int r = i / 36, g = i / 6 % 6, b = i % 6;
-  return {static_cast<uint8_t>(r * 255 / (kUiRedLevels - 1)), static_cast<uint8_t>(g * 255 / (kUiGreenLevels - 1)),
+  return {static_cast<uint8_t>(r * 255 / (kUiRedLevels - 1)),
+          static_cast<uint8_t>(g * 255 / (kUiGreenLevels - 1)),
           static_cast<uint8_t>(b * 255 / (kUiBlueLevels - 1))};
 }
 

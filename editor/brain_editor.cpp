@@ -36,8 +36,9 @@ constexpr int32_t kCellWidth = 8;
 constexpr int32_t kCellHeight = 12;
 constexpr int32_t kTopMargin = 3;
 constexpr int32_t kPollsPerHelpField = 64;
-constexpr const char* kKeyHelp[] = {" Shft+Crs=range ", "    F1=load     ", "    F2=save     ", "F4/F3=store/find",
-                                    "^+U/R=undo/redo ", "Ctrl+A=indentall", "Alt+D=deleteline", "^+C/V=copy/paste"};
+constexpr const char* kKeyHelp[] = {" Shft+Crs=range ", "    F1=load     ", "    F2=save     ",
+                                    "F4/F3=store/find", "^+U/R=undo/redo ", "Ctrl+A=indentall",
+                                    "Alt+D=deleteline", "^+C/V=copy/paste"};
 
 constexpr uint8_t kScanA = 30, kScanC = 46, kScanD = 32, kScanH = 35, kScanR = 19, kScanU = 22, kScanV = 47,
                   kScanX = 45;
@@ -91,7 +92,9 @@ std::string pasteFromClipboard() {
 bool inSelection(const BrainText& t, int32_t line, int32_t column) {
   if (!t.hasSelection()) return false;
   TextPlace a = t.cursor(), b = t.selectionEnd();
-  auto before = [](TextPlace p, TextPlace q) { return p.line < q.line || (p.line == q.line && p.column < q.column); };
+  auto before = [](TextPlace p, TextPlace q) {
+    return p.line < q.line || (p.line == q.line && p.column < q.column);
+  };
   if (before(b, a)) std::swap(a, b);
   TextPlace here{line, column};
   return !before(here, a) && before(here, b);
@@ -117,7 +120,8 @@ void drawEditor(Engine& engine, const BrainText& t, EditMode mode, int32_t helpF
     // A selection also covers the line end it runs across.
     if (inSelection(t, line, static_cast<int32_t>(text.size())) && text.size() < kEditorColumns)
       uiFillRect(engine, static_cast<int32_t>(text.size()) * kCellWidth, y,
-                 static_cast<int32_t>(text.size()) * kCellWidth + kCellWidth - 1, y + kCellHeight - 1, kSelectionColour);
+                 static_cast<int32_t>(text.size()) * kCellWidth + kCellWidth - 1, y + kCellHeight - 1,
+                 kSelectionColour);
   }
   if (mode == EditMode::Edit) {
     const int32_t cx = t.cursor().column * kCellWidth, cy = kTopMargin + t.cursorRow() * kCellHeight;
@@ -313,7 +317,8 @@ void brainEditorTask(Engine& engine) {
     engine.log.warn("Element " + std::to_string(element) + " has no brain file to edit");
     return;
   }
-  if (path.front() != '/') path = engine.paths.baseDirectory->str() + (path.starts_with("./") ? path.substr(2) : path);
+  if (path.front() != '/')
+    path = engine.paths.baseDirectory->str() + (path.starts_with("./") ? path.substr(2) : path);
   int code = editText(engine, path, EditMode::Edit);
   engine.log.warn("The brain editor ended with code " + std::to_string(code));
 }

@@ -107,7 +107,9 @@ BrainText::BrainText(std::string normalised) : text_(std::move(normalised)) {
   if (text_.empty() || text_.back() != '\r') text_ += '\r';
 }
 
-int32_t BrainText::lineCount() const { return static_cast<int32_t>(std::count(text_.begin(), text_.end(), '\r')); }
+int32_t BrainText::lineCount() const {
+  return static_cast<int32_t>(std::count(text_.begin(), text_.end(), '\r'));
+}
 
 size_t BrainText::lineStart(int32_t line) const {
   size_t at = 0;

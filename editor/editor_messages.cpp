@@ -44,10 +44,8 @@ void drawProgressNotice(Engine& engine, const std::string& text) {
   uiPresent(engine);
 }
 
-// The box of the given lines and buttons; answers the registry index of each button (-1
-// for a button not shown).
-void drawBox(Engine& engine, const std::vector<std::string>& lines, const std::string& button1,
-             const std::string& button2, int32_t& index1, int32_t& index2) {
+MessageBoxLayout layOutBox(Engine& engine, const std::vector<std::string>& lines, const std::string& button1,
+                           const std::string& button2) {
   const int32_t g = uiFontHeight(engine), m = g + 6;
   const int32_t n = static_cast<int32_t>(lines.size());
   int32_t d = 0;
@@ -57,24 +55,49 @@ void drawBox(Engine& engine, const std::vector<std::string>& lines, const std::s
   while (inner <= down4(w2) + down4(w1) + 4 + 68) inner += 4;
   const int32_t a = inner + 32, o = m * (n + 4);
   const int32_t x = ((kUiWidth - a) / 4) * 2, y = ((kUiHeight - o) / 4) * 2;
-  uiClear(engine);
-  clearButtons();
-  drawPanel(engine, x, y - 16, x + a, y + o, false);
+  MessageBoxLayout l;
+  l.x1 = x;
+  l.y1 = y - 16;
+  l.x2 = x + a;
+  l.y2 = y + o;
   const int32_t top = y + m * (n + 2), bottom = y + m * (n + 3);
   const int32_t e = down4(w1) + 4, f = down4(w2);
+  if (!button1.empty()) {
+    l.button1[0] = x + 12;
+    l.button1[1] = top;
+    l.button1[2] = x + e + 24;
+    l.button1[3] = bottom;
+  }
+  if (!button2.empty()) {
+    l.button2[0] = x + inner - f;
+    l.button2[1] = top;
+    l.button2[2] = x + inner + 16;
+    l.button2[3] = bottom;
+  }
+  return l;
+}
+
+// Draws the box; answers the registry index of each button (-1 for a button not shown).
+void drawBox(Engine& engine, const std::vector<std::string>& lines, const std::string& button1,
+             const std::string& button2, int32_t& index1, int32_t& index2) {
+  const MessageBoxLayout l = layOutBox(engine, lines, button1, button2);
+  const int32_t g = uiFontHeight(engine), m = g + 6;
+  uiClear(engine);
+  clearButtons();
+  drawPanel(engine, l.x1, l.y1, l.x2, l.y2, false);
   index1 = index2 = -1;
   if (!button1.empty()) {
-    index1 = addButton(engine, x + 12, top, x + e + 24, bottom, ButtonStyle::Normal);
+    index1 = addButton(engine, l.button1[0], l.button1[1], l.button1[2], l.button1[3], ButtonStyle::Normal);
     buttonLabel(engine, button1, index1);
   }
   if (!button2.empty()) {
-    index2 = addButton(engine, x + inner - f, top, x + inner + 16, bottom, ButtonStyle::Normal);
+    index2 = addButton(engine, l.button2[0], l.button2[1], l.button2[2], l.button2[3], ButtonStyle::Normal);
     buttonLabel(engine, button2, index2);
   }
   const uint8_t textColour = skinColour(engine, SkinColour::DialogText);
-  int32_t lineY = y + m / 2 + 8 + g / 2;
+  int32_t lineY = l.y1 + 16 + m / 2 + 8 + g / 2;
   for (const std::string& line : lines) {
-    uiDrawCentred(engine, x + a / 2, lineY, line, textColour);
+    uiDrawCentred(engine, (l.x1 + l.x2) / 2, lineY, line, textColour);
     lineY += m;
   }
 }
@@ -132,6 +155,11 @@ int answerBox(Engine& engine, int32_t index1, int32_t index2) {
 }  // namespace
 
 bool progressNoticeShown() { return gNoticeShown; }
+
+MessageBoxLayout messageBoxLayout(Engine& engine, const std::string& text, const std::string& button1,
+                                  const std::string& button2) {
+  return layOutBox(engine, uiWrapLines(engine, text), button1, button2);
+}
 
 int editorMessageBox(Engine& engine, const std::string& text, const std::string& button1,
                      const std::string& button2) {

@@ -7,6 +7,7 @@
 // program is asked to leave. A box gives way to a request to leave: it closes without an
 // answer, and once the program is leaving no box is shown at all.
 
+#include <cstdint>
 #include <string>
 
 namespace quarn {
@@ -20,6 +21,16 @@ struct Engine;
 // and answers 0.
 int editorMessageBox(Engine& engine, const std::string& text, const std::string& button1,
                      const std::string& button2);
+
+// Where the box of `text` with these buttons lies: the panel and the two buttons (a button
+// not shown has an empty rectangle).
+struct MessageBoxLayout {
+  int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  int32_t button1[4] = {};
+  int32_t button2[4] = {};
+};
+MessageBoxLayout messageBoxLayout(Engine& engine, const std::string& text, const std::string& button1,
+                                  const std::string& button2);
 
 // Whether a progress notice is up now.
 bool progressNoticeShown();

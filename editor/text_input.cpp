@@ -14,8 +14,8 @@ namespace quarn {
 namespace {
 
 struct Layout {
-  int32_t x1, y1, x2, y2;        // the panel
-  int32_t fx1, fy1, fx2, fy2;    // the field
+  int32_t x1, y1, x2, y2;      // the panel
+  int32_t fx1, fy1, fx2, fy2;  // the field
   std::vector<std::string> lines;
 };
 
@@ -38,8 +38,8 @@ Layout layOut(Engine& engine, int32_t width, const std::string& prompt) {
   return l;
 }
 
-void draw(Engine& engine, const Layout& l, const std::string& left, const std::string& right, uint8_t textColour,
-          uint8_t fieldColour) {
+void draw(Engine& engine, const Layout& l, const std::string& left, const std::string& right,
+          uint8_t textColour, uint8_t fieldColour) {
   const int32_t g = uiFontHeight(engine);
   uiClear(engine);
   clearButtons();
@@ -117,8 +117,7 @@ std::string textInput(Engine& engine, int32_t width, uint8_t textColour, uint8_t
           left.push_back(right.front());
           right.erase(0, 1);
         }
-      } else if (e.character >= 32 && e.character != '|' &&
-                 left.size() + right.size() < kTextInputCapacity &&
+      } else if (e.character >= 32 && e.character != '|' && left.size() + right.size() < kTextInputCapacity &&
                  textInputHasRoom(engine, uiTextWidth(engine, left + right), l.x2 - l.x1)) {
         left.push_back(static_cast<char>(e.character));
       }

@@ -28,8 +28,8 @@ const std::array<SDL_Color, 256>& sdlPalette() {
 }
 
 // The pointer: an arrow 7 pixels wide and 11 high, "#" white and "." black.
-constexpr const char* kPointer[] = {"#", "##", "#.#", "#..#", "#...#", "#....#", "#.....#", "#..####",
-                                    "#.#",  "##", "#"};
+constexpr const char* kPointer[] = {"#",       "##",      "#.#", "#..#", "#...#", "#....#",
+                                    "#.....#", "#..####", "#.#", "##",   "#"};
 
 }  // namespace
 
@@ -44,7 +44,8 @@ void uiFillRect(Engine& engine, int32_t x1, int32_t y1, int32_t x2, int32_t y2, 
   y2 = std::min(y2, kUiHeight - 1);
   if (x1 > x2 || y1 > y2) return;
   uint8_t* pixels = uiPixels(engine);
-  for (int32_t y = y1; y <= y2; ++y) std::memset(pixels + y * kUiWidth + x1, colour, static_cast<size_t>(x2 - x1 + 1));
+  for (int32_t y = y1; y <= y2; ++y)
+    std::memset(pixels + y * kUiWidth + x1, colour, static_cast<size_t>(x2 - x1 + 1));
 }
 
 void uiHorizontalLine(Engine& engine, int32_t x1, int32_t x2, int32_t y, uint8_t colour) {
@@ -104,7 +105,8 @@ std::vector<std::string> uiWrapLines(const Engine& engine, std::string_view text
       std::string_view head = word.substr(0, bar);
       std::string& line = lines.back();
       if (!head.empty()) {
-        if (!line.empty() && uiTextWidth(engine, line + " " + std::string(head)) > maxWidth) lines.emplace_back();
+        if (!line.empty() && uiTextWidth(engine, line + " " + std::string(head)) > maxWidth)
+          lines.emplace_back();
         if (!lines.back().empty()) lines.back() += ' ';
         lines.back() += head;
       }
@@ -113,7 +115,8 @@ std::vector<std::string> uiWrapLines(const Engine& engine, std::string_view text
     }
     if (!word.empty()) {
       std::string& line = lines.back();
-      if (!line.empty() && uiTextWidth(engine, line + " " + std::string(word)) > maxWidth) lines.emplace_back();
+      if (!line.empty() && uiTextWidth(engine, line + " " + std::string(word)) > maxWidth)
+        lines.emplace_back();
       if (!lines.back().empty()) lines.back() += ' ';
       lines.back() += word;
     }

@@ -32,19 +32,19 @@ inline constexpr uint8_t kScanPageDown = 81;
 inline constexpr uint8_t kScanDelete = 83;
 
 struct UiEvent {
-  bool key = false;         // a key was taken from the queue
-  uint8_t scanCode = 0;     // its scan code
-  uint8_t character = 0;    // its character, 0 for none
-  bool shift = false;       // modifiers held when the round polled
+  bool key = false;       // a key was taken from the queue
+  uint8_t scanCode = 0;   // its scan code
+  uint8_t character = 0;  // its character, 0 for none
+  bool shift = false;     // modifiers held when the round polled
   bool ctrl = false;
   bool alt = false;
   bool leftClick = false;   // the left button went down in this round
   bool rightClick = false;  // the right button went down in this round
   bool leftHeld = false;
-  bool moved = false;       // the mouse moved
-  int32_t x = 0;            // the mouse in UiSurface pixels
+  bool moved = false;  // the mouse moved
+  int32_t x = 0;       // the mouse in UiSurface pixels
   int32_t y = 0;
-  int32_t wheel = 0;        // notches turned, positive towards the user
+  int32_t wheel = 0;  // notches turned, positive towards the user
   bool any() const { return key || leftClick || rightClick || moved || wheel != 0; }
 };
 

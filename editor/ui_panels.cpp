@@ -93,12 +93,14 @@ void drawPanel(Engine& engine, int32_t x1, int32_t y1, int32_t x2, int32_t y2, b
   state.closeBox = {x2 - 22, y1 + 6, x2 - 22 + 15, y1 + 6 + 15};
   state.closeBoxActive = closable;
   // The image holds the minimise box and, 18 pixels to its right, the close box.
-  copyImage(engine, closable ? 0 : kCloseImageW, kCloseImageY, kCloseImageW, kCloseImageH, x2 - 40, y1 + 7, false);
+  copyImage(engine, closable ? 0 : kCloseImageW, kCloseImageY, kCloseImageW, kCloseImageH, x2 - 40, y1 + 7,
+            false);
 }
 
 void drawButtonFrame(Engine& engine, int32_t x1, int32_t y1, int32_t x2, int32_t y2, ButtonStyle style) {
-  uiFillRect(engine, x1, y1, x2 - 1, y2 - 1,
-             skinColour(engine, style == ButtonStyle::Normal ? SkinColour::ButtonFill : SkinColour::AlternateFill));
+  uiFillRect(
+      engine, x1, y1, x2 - 1, y2 - 1,
+      skinColour(engine, style == ButtonStyle::Normal ? SkinColour::ButtonFill : SkinColour::AlternateFill));
   drawFrame(engine, style == ButtonStyle::Normal ? kButtonTilesX : kAlternateTilesX, x1, y1, x2, y2);
 }
 
@@ -128,7 +130,8 @@ UiRect buttonRect(int32_t index) {
 void buttonLabel(Engine& engine, std::string_view text, int32_t index) {
   UiRect r = buttonRect(index);
   if (r.x1 < 0) return;
-  uiDrawCentred(engine, (r.x1 + r.x2) / 2, (r.y1 + r.y2) / 2, text, skinColour(engine, SkinColour::ButtonText));
+  uiDrawCentred(engine, (r.x1 + r.x2) / 2, (r.y1 + r.y2) / 2, text,
+                skinColour(engine, SkinColour::ButtonText));
 }
 
 void clearButtons() {

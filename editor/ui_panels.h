@@ -12,8 +12,18 @@ namespace quarn {
 struct Engine;
 
 // Colours the skin carries as single pixels.
-enum class SkinColour { PanelFill, SelectorHeader, Screen, ButtonText, DialogText, ButtonFill, ScrollKnob, ListBackground,
-                        AlternateFill, TitleStrip };
+enum class SkinColour {
+  PanelFill,
+  SelectorHeader,
+  Screen,
+  ButtonText,
+  DialogText,
+  ButtonFill,
+  ScrollKnob,
+  ListBackground,
+  AlternateFill,
+  TitleStrip
+};
 uint8_t skinColour(Engine& engine, SkinColour which);
 
 enum class ButtonStyle { Normal, Alternate };

@@ -21,12 +21,12 @@ TEST(BrainTextLoading, KeepsOnlyCrAndPrintableCharactersUpToZ) {
     std::string in;
     std::string out;
   } cases[] = {
-      {"a = 1\r\nb = 2\r\n", "a = 1\rb = 2\r"},          // CR LF keeps its breaks
-      {"a = 1\nb = 2\n", "a = 1b = 2\r"},                // LF alone is dropped: the lines join
-      {"\ta", "   a\r"},                                 // TAB becomes three spaces
-      {std::string("x\0y\x01z\x7f\xff", 8), "xyz\r"},    // NUL, control bytes and bytes above 127
-      {"{a|b}~", "ab\r"},                                // characters above "z"
-      {"", "\r"},                                        // the text always ends with CR
+      {"a = 1\r\nb = 2\r\n", "a = 1\rb = 2\r"},        // CR LF keeps its breaks
+      {"a = 1\nb = 2\n", "a = 1b = 2\r"},              // LF alone is dropped: the lines join
+      {"\ta", "   a\r"},                               // TAB becomes three spaces
+      {std::string("x\0y\x01z\x7f\xff", 8), "xyz\r"},  // NUL, control bytes and bytes above 127
+      {"{a|b}~", "ab\r"},                              // characters above "z"
+      {"", "\r"},                                      // the text always ends with CR
   };
   for (const Case& c : cases) EXPECT_EQ(normaliseBrainText(c.in), c.out) << c.in;
 }
@@ -53,13 +53,14 @@ TEST(BrainTextSaving, EveryLineEndBecomesCrLf) {
 }
 
 TEST(BrainTextIndent, NestsIfElseEndifIgnoringCase) {
-  std::string in = lines({"  a = 1", "IF a = 1", "b = 2", "if b = 2", "c = 3", "Else", "c = 4", "endif", "ELSE",
-                          "d = 5", "EndIf", "", "    e = 6"});
+  std::string in = lines({"  a = 1", "IF a = 1", "b = 2", "if b = 2", "c = 3", "Else", "c = 4", "endif",
+                          "ELSE", "d = 5", "EndIf", "", "    e = 6"});
   std::string want = lines({"a = 1", "IF a = 1", "  b = 2", "  if b = 2", "    c = 3", "  Else", "    c = 4",
                             "  endif", "ELSE", "  d = 5", "EndIf", "", "e = 6"});
   EXPECT_EQ(indentAll(in), want);
   // "if" must be followed by a space; an endif too many stays at the left edge.
-  EXPECT_EQ(indentAll(lines({"iffy = 1", "x = 2", "endif", "y = 3"})), lines({"iffy = 1", "x = 2", "endif", "y = 3"}));
+  EXPECT_EQ(indentAll(lines({"iffy = 1", "x = 2", "endif", "y = 3"})),
+            lines({"iffy = 1", "x = 2", "endif", "y = 3"}));
 }
 
 TEST(BrainTextEditing, TypingStopsAtColumn79) {
@@ -83,7 +84,7 @@ TEST(BrainTextEditing, TabReachesTheNextEvenColumn) {
                {"abcd", 4, "abcd  "},
                {"abcd", 0, "  abcd"},
                {std::string(77, 'x'), 77, std::string(77, 'x') + " "},  // one space reaches 78
-               {std::string(78, 'x'), 78, std::string(78, 'x')}};  // from 78 on, nothing
+               {std::string(78, 'x'), 78, std::string(78, 'x')}};       // from 78 on, nothing
   for (const Case& c : cases) {
     BrainText t(c.line + "\r");
     t.place(0, {0, c.column});
