@@ -14,6 +14,7 @@
 #include "core/staged_file.h"
 #include "editor/brain_editor.h"
 #include "editor/editor_messages.h"
+#include "editor/parameter_editor.h"
 #include "platform/input_waits.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
@@ -42,7 +43,6 @@ bool selectorNotAvailable(Engine& engine) {
 
 constexpr char kCollisionEditor[] = "The collision channel editor";
 constexpr char kVirtualEditor[] = "The virtual editor";
-constexpr char kParameterEditor[] = "The element parameter editor";
 constexpr char kExeCompiler[] = "The executable compiler screen";
 constexpr char kVisualEditor[] = "The visual editor";
 constexpr char kExplodeTool[] = "The explode tool";
@@ -54,7 +54,7 @@ constexpr RunModeTask kTasks[] = {
     {1, "test run", false, testRun},
     {2, "collision channel editor", true, screenNotAvailable<kCollisionEditor>},
     {3, "virtual editor", true, screenNotAvailable<kVirtualEditor>},
-    {5, "element parameter editor", true, screenNotAvailable<kParameterEditor>},
+    {5, "element parameter editor", true, parameterEditorTask},
     {6, "executable compiler", false, screenNotAvailable<kExeCompiler>},
     {7, "visual editor", false, screenNotAvailable<kVisualEditor>},
     {8, "explode tool", false, screenNotAvailable<kExplodeTool>},

@@ -8,11 +8,13 @@
 #include <memory>
 #include <optional>
 
+#include "brain/compiler/brain_header.h"
 #include "core/bitmap_font.h"
 #include "core/engine.h"
 #include "core/staged_file.h"
 #include "editor/brain_text.h"
 #include "editor/editor_messages.h"
+#include "editor/parameter_editor.h"
 #include "editor/ui_draw.h"
 #include "editor/ui_input.h"
 #include "platform/clipboard.h"
@@ -305,6 +307,15 @@ int editText(Engine& engine, const std::string& path, EditMode mode) {
   return exitCode;
 }
 
+BrainHeaderScreens editorHeaderScreens(Engine& engine) {
+  BrainHeaderScreens screens;
+  screens.editParameters = [&engine](int32_t element) { editParameters(engine, element); };
+  screens.showMessage = [&engine](std::string_view text) {
+    editorMessageBox(engine, std::string(text), " OK ", "");
+  };
+  return screens;
+}
+
 void brainEditorTask(Engine& engine) {
   ProjectState& project = engine.session->project;
   const int32_t element = engine.editorElement;
@@ -321,6 +332,8 @@ void brainEditorTask(Engine& engine) {
     path = engine.paths.baseDirectory->str() + (path.starts_with("./") ? path.substr(2) : path);
   int code = editText(engine, path, EditMode::Edit);
   engine.log.warn("The brain editor ended with code " + std::to_string(code));
+  // A changed header resets the element's configuration to the new defaults.
+  checkHeaderAfterEdit(engine.strings, project.line(element), editorHeaderScreens(engine));
 }
 
 }  // namespace quarn

@@ -25,6 +25,10 @@ inline constexpr int kEditTextHelp = -1;  // Ctrl+H
 // the key that left: kEditTextEsc, kEditTextSave, kEditTextLoad or kEditTextHelp.
 int editText(Engine& engine, const std::string& path, EditMode mode);
 
+struct BrainHeaderScreens;
+// The editor's screens for the brain header operations (brain/compiler/brain_header.h).
+BrainHeaderScreens editorHeaderScreens(Engine& engine);
+
 // RunMode 13: edits the working brain of the element the run-mode file names.
 void brainEditorTask(Engine& engine);
 

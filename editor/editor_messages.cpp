@@ -121,6 +121,13 @@ int answerBox(Engine& engine, int32_t index1, int32_t index2) {
     engine.log.warn("dialog answered by automation with button " + std::to_string(scripted + 1));
     return scripted + 1;
   }
+  // The script's lines during a run belong to the run's passes; a box there takes its first
+  // button as it always has.
+  if (automated && engine.run.inProgress) {
+    if (engine.automation.boxesWait) return waitUntilLeaving(engine);
+    engine.log.warn("dialog answered by automation with button 1");
+    return 1;
+  }
   UiInput input(engine);
   UiEvent event;
   for (;;) {
@@ -184,13 +191,18 @@ int editorMessageBox(Engine& engine, const std::string& text, const std::string&
   int32_t index1 = -1, index2 = -1;
   drawBox(engine, uiWrapLines(engine, text), button1, button2, index1, index2);
   uiPresent(engine);
-  waitMouseReleased(engine);
-  waitKeysReleased(engine);
+  const bool waits = !(engine.automation.active() && engine.run.inProgress);
+  if (waits) {
+    waitMouseReleased(engine);
+    waitKeysReleased(engine);
+  }
   int answer = answerBox(engine, index1, index2);
   clearButtons();
   uiClearDisplay(engine);
-  waitMouseReleased(engine);
-  waitKeysReleased(engine);
+  if (waits) {
+    waitMouseReleased(engine);
+    waitKeysReleased(engine);
+  }
   // Closing the box without a button counts as Enter; a box with only a second button
   // answers 2 for it.
   if (answer < 1) answer = 1;

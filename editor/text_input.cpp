@@ -62,6 +62,43 @@ void draw(Engine& engine, const Layout& l, const std::string& left, const std::s
 
 }  // namespace
 
+bool editFieldKey(EditedField& f, const UiEvent& e, bool hasRoom) {
+  if (!e.key) return false;
+  switch (e.scanCode) {
+    case kScanBackspace:
+      if (!f.left.empty()) f.left.pop_back();
+      return true;
+    case kScanDelete:
+      if (!f.right.empty()) f.right.erase(0, 1);
+      return true;
+    case kScanHome:
+      f.right = f.left + f.right;
+      f.left.clear();
+      return true;
+    case kScanEnd:
+      f.left += f.right;
+      f.right.clear();
+      return true;
+    case kScanLeft:
+      if (!f.left.empty()) {
+        f.right.insert(f.right.begin(), f.left.back());
+        f.left.pop_back();
+      }
+      return true;
+    case kScanRight:
+      if (!f.right.empty()) {
+        f.left.push_back(f.right.front());
+        f.right.erase(0, 1);
+      }
+      return true;
+    default:
+      break;
+  }
+  if (e.character < 32 || e.character == '|') return false;
+  if (hasRoom) f.left.push_back(static_cast<char>(e.character));
+  return true;
+}
+
 bool textInputHasRoom(const Engine& engine, int32_t textWidth, int32_t width) {
   return textWidth < width - uiAverageCharWidth(engine) - 32;
 }
@@ -97,30 +134,12 @@ std::string textInput(Engine& engine, int32_t width, uint8_t textColour, uint8_t
     }
     if (e.key) {
       if (e.scanCode == kScanEnter || e.scanCode == kScanEsc) break;
-      if (e.scanCode == kScanBackspace) {
-        if (!left.empty()) left.pop_back();
-      } else if (e.scanCode == kScanDelete) {
-        if (!right.empty()) right.erase(0, 1);
-      } else if (e.scanCode == kScanHome) {
-        right = left + right;
-        left.clear();
-      } else if (e.scanCode == kScanEnd) {
-        left += right;
-        right.clear();
-      } else if (e.scanCode == kScanLeft) {
-        if (!left.empty()) {
-          right.insert(right.begin(), left.back());
-          left.pop_back();
-        }
-      } else if (e.scanCode == kScanRight) {
-        if (!right.empty()) {
-          left.push_back(right.front());
-          right.erase(0, 1);
-        }
-      } else if (e.character >= 32 && e.character != '|' && left.size() + right.size() < kTextInputCapacity &&
-                 textInputHasRoom(engine, uiTextWidth(engine, left + right), l.x2 - l.x1)) {
-        left.push_back(static_cast<char>(e.character));
-      }
+      EditedField field{left, right};
+      const bool room = field.text().size() < kTextInputCapacity &&
+                        textInputHasRoom(engine, uiTextWidth(engine, field.text()), l.x2 - l.x1);
+      editFieldKey(field, e, room);
+      left = std::move(field.left);
+      right = std::move(field.right);
     }
     draw(engine, l, left, right, textColour, fieldColour);
   }

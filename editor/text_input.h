@@ -20,6 +20,19 @@ inline constexpr size_t kTextInputCapacity = 2043;
 std::string textInput(Engine& engine, int32_t width, uint8_t textColour, uint8_t fieldColour,
                       const std::string& initialText, const std::string& prompt);
 
+struct UiEvent;
+
+// A one-line text being edited: the parts left and right of the caret.
+struct EditedField {
+  std::string left;
+  std::string right;
+  std::string text() const { return left + right; }
+};
+// Applies an editing key to the field: Backspace, Delete, Home, End, Left, Right, or a typed
+// character (32 and up, except "|") while `hasRoom` says the text may grow. False for any
+// other key.
+bool editFieldKey(EditedField& field, const UiEvent& event, bool hasRoom);
+
 // Whether one more character may be added to a text `textWidth` pixels wide in a box `width`
 // pixels wide (the box keeps an average character and a margin free).
 bool textInputHasRoom(const Engine& engine, int32_t textWidth, int32_t width);

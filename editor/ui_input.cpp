@@ -68,9 +68,9 @@ bool UiInput::next(UiEvent& event) {
 
 bool uiKeepWaiting(Engine& engine) {
   if (leaveRequested()) return false;
-  if (ScriptPlayer* script = engine.platform->script.get()) {
-    if (script->deliverNext(engine)) return true;
-  }
+  // During a run the script's lines come due with the run's passes, never early.
+  ScriptPlayer* script = engine.platform->script.get();
+  if (script && !engine.run.inProgress && script->deliverNext(engine)) return true;
   if (engine.automation.active()) {
     engine.log.warn("Waiting for input that automation does not give; the screen closes");
     return false;

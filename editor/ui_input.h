@@ -5,7 +5,8 @@
 // Screens are modal loops that nothing outside can end, so a round that finds no input asks
 // what else may come: a program asked to leave ends the screen; under automation the script's
 // next line is taken early, and once the script has nothing more the screen ends (the log
-// says so) rather than waiting for a user who is not there.
+// says so) rather than waiting for a user who is not there. During a run the script's lines
+// come due only with the run's passes, so a screen opened there never takes them early.
 
 #include <cstdint>
 

@@ -13,27 +13,13 @@
 #include "editor/ui_draw.h"
 #include "editor/ui_panels.h"
 #include "platform/panel_image.h"
-#include "tests/app/engine_fixture.h"
+#include "tests/editor/editor_fixture.h"
 
 namespace quarn {
 namespace {
 
-class Toolkit : public test::EngineFixture {
+class Toolkit : public test::EditorFixture {
  protected:
-  void SetUp() override {
-    EngineFixture::SetUp();
-    const std::string data = engine->paths.dataDirectory->str();
-    ASSERT_TRUE(loadFont(engine->font, engine->memory, data + "font.fnt", FontRole::Editor, engine->log));
-    ASSERT_TRUE(loadPanelImage(engine->memory, platform().panelPalette, data + "panels.pcx", engine->log));
-    clearButtons();
-  }
-  void script(const std::string& text) {
-    AutomationScript s;
-    std::string error;
-    ASSERT_TRUE(parseAutomationScript(text, "script.txt", s, error)) << error;
-    platform().script = std::make_unique<ScriptPlayer>(std::move(s));
-    platform().script->startRun(*engine);
-  }
   uint8_t at(int x, int y) { return uiPixels(*engine)[y * kUiWidth + x]; }
   uint8_t skinAt(int x, int y) { return engine->memory.base(Arena::PanelImage)[y * 128 + x]; }
   bool logged(const std::string& part) {

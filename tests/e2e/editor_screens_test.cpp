@@ -1,0 +1,128 @@
+// The editor screens through the real binary: RunMode 13 edits an element's brain, driven by
+// scripted keys, and the project saved afterwards carries the edited brain.
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "tests/support/quarn_process.h"
+#include "tests/support/test_support.h"
+
+namespace quarn {
+namespace {
+
+namespace fs = std::filesystem;
+
+// One element using the brain file brains/edited.brn.
+constexpr const char* kElementLine =
+    "Spinner|./visuals/default_.v3d|./sounds/null_.wav|./brains/"
+    "edited.brn|1|0|0|0|0|0|0|0|0|0|0|0|0|0|0.5|0|0|0|0|30|"
+    "0|0|0|0|0|0|1|1.000|1|0|0|11|0|0/1|0|0|0|1.000|1.000|1.000|0|0|0|0";
+
+struct BrainEditor : ::testing::Test {
+  test::ScratchDir dir;
+  fs::path logFile, scriptFile;
+
+  BrainEditor() {
+    test::copyStudio(dir.path());
+    logFile = dir / "quarn.log";
+    scriptFile = dir / "script.txt";
+    fs::create_directories(dir / "projects/edit");
+    fs::create_directories(dir / "shots");
+    test::writeFile(dir / "runmode.ini", "./projects/edit/edit.prj\r\n13\r\n0\r\n");
+  }
+  // Edits `brain` with the script's keys; answers the brain as the saved project holds it.
+  std::string edit(const std::string& brain, const std::string& script) {
+    // The saved project carries the brain in itself, so every edit starts from a fresh one.
+    test::writeFile(dir / "projects/edit/edit.prj",
+                    std::string(";edit\r\n1\r\n") + kElementLine + "\r\n|0|\r\n");
+    test::writeFile(dir / "brains/edited.brn", brain);
+    test::writeFile(scriptFile, script);
+    test::ProcessResult r = test::runProgram(
+        dir / "quarn", dir.path(), {},
+        {{"QUARN_LOG", logFile.string()}, {"QUARN_SCRIPT", scriptFile.string()}, {"QUARN_FAST", "1"}}, 60,
+        true);
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(r.exitCode, 0);
+    std::string project = test::readFile(dir / "projects/edit/edit.prj");
+    size_t at = project.find("@0\r\n");
+    if (at == std::string::npos) return "(no brain section in)\n" + project;
+    return project.substr(at + 4);
+  }
+  std::string log() const { return test::readFile(logFile); }
+};
+
+TEST_F(BrainEditor, LfOnlyLineEndsAreDroppedAndCrLfKept) {
+  EXPECT_EQ(edit("a = 1\nb = 2\n", "1 tap ESC\n"), "a = 1b = 2\r\n");
+  EXPECT_EQ(edit("a = 1\r\nb = 2\r\n", "1 tap ESC\n"), "a = 1\r\nb = 2\r\n");
+  // NUL bytes and bytes above "z" are dropped, nothing else of the line.
+  EXPECT_EQ(edit(std::string("a\0 = {1}\r\n", 10), "1 tap ESC\n"), "a = 1\r\n");
+  EXPECT_NE(log().find("The brain editor ended with code 0"), std::string::npos);
+}
+
+// Keys that type at column 79, tab at columns 3 and 4, and edit a selection.
+const std::string kEdits =
+    "1 tap END\n1 type ab\n"  // line 1 holds 78 characters
+    "1 tap DOWN\n1 tap HOME\n1 tap RIGHT\n1 tap RIGHT\n1 tap RIGHT\n1 tap TAB\n1 type 3\n"       // column 3
+    "1 tap DOWN\n1 tap END\n1 tap TAB\n1 type 4\n"                                               // column 4
+    "1 tap DOWN\n1 tap HOME\n1 down LSHIFT\n1 tap RIGHT\n1 tap RIGHT\n1 up LSHIFT\n1 type Z\n";  // a
+                                                                                                 // selection
+                                                                                                 // replaced
+const std::string kBrain = std::string(78, 'x') + "\r\nabc\r\nabcd\r\nkeep\r\n";
+const std::string kEdited = std::string(78, 'x') + "a\r\nabc 3\r\nabcd  4\r\nZep\r\n";
+
+TEST_F(BrainEditor, TypingStopsAtColumn79AndTabReachesTheNextEvenColumn) {
+  EXPECT_EQ(edit(kBrain, kEdits + "1 tap ESC\n"), kEdited);
+}
+
+TEST_F(BrainEditor, UndoAndRedoThroughCtrlKeys) {
+  // Undo twice: back over the replaced selection, then to the text as loaded.
+  EXPECT_EQ(edit(kBrain, kEdits + "1 down CTRL\n1 tap U\n1 tap U\n1 up CTRL\n1 tap ESC\n"), kBrain);
+  // Undo once: the state before the selection was replaced.
+  EXPECT_EQ(edit(kBrain, kEdits + "1 down CTRL\n1 tap U\n1 up CTRL\n1 tap ESC\n"),
+            std::string(78, 'x') + "a\r\nabc 3\r\nabcd  4\r\nkeep\r\n");
+  // Undo and redo all the way: the edited text.
+  EXPECT_EQ(edit(kBrain,
+                 kEdits + "1 down CTRL\n1 tap U\n1 tap U\n1 tap R\n1 tap R\n1 tap R\n1 up CTRL\n1 tap ESC\n"),
+            kEdited);
+}
+
+std::array<int, 3> pixelAt(SDL_Surface* s, int x, int y) {
+  const uint8_t* p = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
+  uint32_t value = 0;
+  std::memcpy(&value, p, s->format->BytesPerPixel);
+  uint8_t r, g, b;
+  SDL_GetRGB(value, s->format, &r, &g, &b);
+  return {r, g, b};
+}
+
+// Whether any pixel of the cells from column c1 to c2 on screen row `row` has the colour.
+bool cellsHold(SDL_Surface* s, int row, int c1, int c2, std::array<int, 3> colour) {
+  for (int y = 3 + row * 12; y < 3 + row * 12 + 12; ++y)
+    for (int x = c1 * 8; x < c2 * 8 + 8; ++x)
+      if (pixelAt(s, x, y) == colour) return true;
+  return false;
+}
+
+TEST_F(BrainEditor, ACommentIsDrawnInItsOwnColourToTheEndOfItsLine) {
+  edit("call(1) ; note\r\nnext_line\r\n", "1 shot shots/editor.png\n1 tap ESC\n");
+  SDL_Surface* shot = IMG_Load((dir / "shots/editor.png").string().c_str());
+  ASSERT_NE(shot, nullptr) << IMG_GetError() << log();
+  const std::array<int, 3> text{212, 204, 204}, comment{127, 153, 153};
+  EXPECT_TRUE(cellsHold(shot, 0, 0, 6, text));
+  EXPECT_FALSE(cellsHold(shot, 0, 0, 6, comment));
+  EXPECT_TRUE(cellsHold(shot, 0, 8, 13, comment));
+  EXPECT_FALSE(cellsHold(shot, 0, 9, 13, text));
+  EXPECT_TRUE(cellsHold(shot, 1, 0, 8, text));  // the next line starts in the text colour again
+  EXPECT_FALSE(cellsHold(shot, 1, 0, 7, comment));
+  SDL_FreeSurface(shot);
+}
+
+}  // namespace
+}  // namespace quarn
