@@ -13,6 +13,7 @@
 #include "core/run_mode_file.h"
 #include "core/staged_file.h"
 #include "editor/brain_editor.h"
+#include "editor/display_tasks.h"
 #include "editor/editor_messages.h"
 #include "editor/parameter_editor.h"
 #include "platform/input_waits.h"
@@ -27,18 +28,11 @@ namespace {
 
 std::string base(const Engine& engine) { return engine.paths.baseDirectory->str(); }
 
-// Tasks whose screens are still being built; each says so by name in the log. A screen that
-// ends without its user's choice (the background image selector without a picked file) has
-// nothing to save.
+// Tasks whose screens are still being built; each says so by name in the log.
 template <const char* kName>
 bool screenNotAvailable(Engine& engine) {
   engine.log.warn(std::string(kName) + " is not available yet");
   return true;
-}
-template <const char* kName>
-bool selectorNotAvailable(Engine& engine) {
-  screenNotAvailable<kName>(engine);
-  return false;
 }
 
 constexpr char kCollisionEditor[] = "The collision channel editor";
@@ -47,8 +41,6 @@ constexpr char kExeCompiler[] = "The executable compiler screen";
 constexpr char kVisualEditor[] = "The visual editor";
 constexpr char kExplodeTool[] = "The explode tool";
 constexpr char kRenameTool[] = "The animation rename tool";
-constexpr char kDisplayArea[] = "The active display area editor";
-constexpr char kBackgroundImage[] = "The background image selector";
 
 constexpr RunModeTask kTasks[] = {
     {1, "test run", false, testRun},
@@ -60,8 +52,8 @@ constexpr RunModeTask kTasks[] = {
     {8, "explode tool", false, screenNotAvailable<kExplodeTool>},
     {9, "animation rename tool", false, screenNotAvailable<kRenameTool>},
     {13, "brain editor", true, brainEditorTask},
-    {14, "active display area", true, screenNotAvailable<kDisplayArea>},
-    {15, "background image", true, selectorNotAvailable<kBackgroundImage>},
+    {14, "active display area", true, displayAreaTask},
+    {15, "background image", true, backgroundImageTask},
 };
 
 void emptyKeyQueue(Engine& engine) {

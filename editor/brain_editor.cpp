@@ -316,17 +316,17 @@ BrainHeaderScreens editorHeaderScreens(Engine& engine) {
   return screens;
 }
 
-void brainEditorTask(Engine& engine) {
+bool brainEditorTask(Engine& engine) {
   ProjectState& project = engine.session->project;
   const int32_t element = engine.editorElement;
   if (element < 0 || element > project.lastElement) {
     engine.log.warn("The brain editor has no element " + std::to_string(element));
-    return;
+    return false;
   }
   std::string path = lineFieldText(engine.strings, project.line(element), line_field::kBrain);
   if (path.empty() || path == "-") {
     engine.log.warn("Element " + std::to_string(element) + " has no brain file to edit");
-    return;
+    return false;
   }
   if (path.front() != '/')
     path = engine.paths.baseDirectory->str() + (path.starts_with("./") ? path.substr(2) : path);
@@ -334,6 +334,7 @@ void brainEditorTask(Engine& engine) {
   engine.log.warn("The brain editor ended with code " + std::to_string(code));
   // A changed header resets the element's configuration to the new defaults.
   checkHeaderAfterEdit(engine.strings, project.line(element), editorHeaderScreens(engine));
+  return true;
 }
 
 }  // namespace quarn

@@ -29,7 +29,8 @@ struct BrainHeaderScreens;
 // The editor's screens for the brain header operations (brain/compiler/brain_header.h).
 BrainHeaderScreens editorHeaderScreens(Engine& engine);
 
-// RunMode 13: edits the working brain of the element the run-mode file names.
-void brainEditorTask(Engine& engine);
+// RunMode 13: edits the working brain of the element the run-mode file names; false (nothing
+// to save) when the element has no brain file.
+bool brainEditorTask(Engine& engine);
 
 }  // namespace quarn

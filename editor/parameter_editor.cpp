@@ -347,6 +347,9 @@ void editParameters(Engine& engine, int32_t elementIndex) {
   waitKeysReleased(engine);
 }
 
-void parameterEditorTask(Engine& engine) { editParameters(engine, engine.editorElement); }
+bool parameterEditorTask(Engine& engine) {
+  editParameters(engine, engine.editorElement);
+  return true;
+}
 
 }  // namespace quarn

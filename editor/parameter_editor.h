@@ -31,6 +31,6 @@ void showInfoPanel(Engine& engine, int32_t elementIndex);
 int32_t chooseElement(Engine& engine, std::string_view title);
 
 // RunMode 5: the parameter editor for the element the run-mode file names.
-void parameterEditorTask(Engine& engine);
+bool parameterEditorTask(Engine& engine);
 
 }  // namespace quarn

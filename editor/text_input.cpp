@@ -104,14 +104,13 @@ bool textInputHasRoom(const Engine& engine, int32_t textWidth, int32_t width) {
 }
 
 std::string textInput(Engine& engine, int32_t width, uint8_t textColour, uint8_t fieldColour,
-                      const std::string& initialText, const std::string& prompt) {
-  PlatformState& platform = *engine.platform;
+                      const std::string& initialText, const std::string& prompt, bool* answered) {
+  if (answered) *answered = true;
   engine.log.shown(prompt);
-  if (engine.automation.active() && !platform.scriptedTexts.empty()) {
-    std::string answer = platform.scriptedTexts.front().substr(0, kTextInputCapacity);
-    platform.scriptedTexts.pop_front();
-    engine.log.warn("text input answered by automation: " + answer);
-    return answer;
+  std::string scripted;
+  if (takeScriptedText(engine, scripted)) {
+    engine.log.warn("text input answered by automation: " + scripted);
+    return scripted.substr(0, kTextInputCapacity);
   }
   waitKeysReleased(engine);
   waitMouseReleased(engine);
@@ -120,10 +119,22 @@ std::string textInput(Engine& engine, int32_t width, uint8_t textColour, uint8_t
   draw(engine, l, left, right, textColour, fieldColour);
   UiInput input(engine);
   UiEvent e;
-  while (input.next(e)) {
-    if (e.rightClick) break;
+  bool ended = false;
+  while (!ended && input.next(e)) {
+    if (takeScriptedText(engine, scripted)) {
+      engine.log.warn("text input answered by automation: " + scripted);
+      uiClearDisplay(engine);
+      return scripted.substr(0, kTextInputCapacity);
+    }
+    if (e.rightClick) {
+      ended = true;
+      break;
+    }
     if (e.leftClick) {
-      if (hitTest(e.x, e.y) == kCloseBoxHit) break;
+      if (hitTest(e.x, e.y) == kCloseBoxHit) {
+        ended = true;
+        break;
+      }
       if (e.x >= l.fx1 && e.x <= l.fx2 && e.y >= l.fy1 && e.y <= l.fy2) {
         std::string all = left + right;
         size_t at = 0;
@@ -133,7 +144,10 @@ std::string textInput(Engine& engine, int32_t width, uint8_t textColour, uint8_t
       }
     }
     if (e.key) {
-      if (e.scanCode == kScanEnter || e.scanCode == kScanEsc) break;
+      if (e.scanCode == kScanEnter || e.scanCode == kScanEsc) {
+        ended = true;
+        break;
+      }
       EditedField field{left, right};
       const bool room = field.text().size() < kTextInputCapacity &&
                         textInputHasRoom(engine, uiTextWidth(engine, field.text()), l.x2 - l.x1);
@@ -143,6 +157,7 @@ std::string textInput(Engine& engine, int32_t width, uint8_t textColour, uint8_t
     }
     draw(engine, l, left, right, textColour, fieldColour);
   }
+  if (answered) *answered = ended;
   uiClearDisplay(engine);
   waitMouseReleased(engine);
   return left + right;

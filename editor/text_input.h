@@ -16,9 +16,11 @@ inline constexpr size_t kTextInputCapacity = 2043;
 // caret, a left click in the field puts the caret under the mouse, and a typed character is
 // inserted at the caret unless the text already fills the field. Enter, Esc, a right click or
 // the close box end the input; the text as it then stands is the answer. Under automation a
-// queued `text` answer is taken at once.
+// queued `text` answer is taken at once. `answered`, when given, tells whether the input ended
+// by one of those (or a scripted answer) rather than because the program is leaving or
+// automation had nothing more to give.
 std::string textInput(Engine& engine, int32_t width, uint8_t textColour, uint8_t fieldColour,
-                      const std::string& initialText, const std::string& prompt);
+                      const std::string& initialText, const std::string& prompt, bool* answered = nullptr);
 
 struct UiEvent;
 

@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <string>
 
 #include "core/bitmap_font.h"
 #include "core/engine.h"
@@ -59,11 +60,23 @@ bool UiInput::poll(UiEvent& event) {
 }
 
 bool UiInput::next(UiEvent& event) {
+  if (!poll(event)) return false;
+  if (event.any()) return true;
   for (;;) {
+    if (!uiKeepWaiting(engine_)) return false;
+    // A script line may have queued an answer rather than input: the caller looks again.
+    if (engine_.platform->script && !engine_.run.inProgress) return true;
     if (!poll(event)) return false;
     if (event.any()) return true;
-    if (!uiKeepWaiting(engine_)) return false;
   }
+}
+
+bool takeScriptedText(Engine& engine, std::string& text) {
+  PlatformState& platform = *engine.platform;
+  if (!engine.automation.active() || platform.scriptedTexts.empty()) return false;
+  text = platform.scriptedTexts.front();
+  platform.scriptedTexts.pop_front();
+  return true;
 }
 
 bool uiKeepWaiting(Engine& engine) {

@@ -9,6 +9,7 @@
 // come due only with the run's passes, so a screen opened there never takes them early.
 
 #include <cstdint>
+#include <string>
 
 namespace quarn {
 
@@ -52,7 +53,9 @@ struct UiEvent {
 class UiInput {
  public:
   explicit UiInput(Engine& engine);
-  // Waits for the next input; false when the screen must end instead (see above).
+  // Waits for the next input; false when the screen must end instead (see above). Also
+  // answers, with no input, after each script line it took early, since the line may have
+  // queued an answer (`text`, `answer`) for the screen.
   bool next(UiEvent& event);
   // One round without waiting: false as for next().
   bool poll(UiEvent& event);
@@ -63,6 +66,9 @@ class UiInput {
   int32_t x_ = -1;
   int32_t y_ = -1;
 };
+
+// Under automation, takes the next queued `text` answer.
+bool takeScriptedText(Engine& engine, std::string& text);
 
 // A round found nothing: whether the screen should keep waiting. Takes the script's next line
 // under automation; gives up when the program is leaving or automation has nothing more.

@@ -5,6 +5,7 @@
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <filesystem>
@@ -122,6 +123,57 @@ TEST_F(BrainEditor, ACommentIsDrawnInItsOwnColourToTheEndOfItsLine) {
   EXPECT_TRUE(cellsHold(shot, 1, 0, 8, text));  // the next line starts in the text colour again
   EXPECT_FALSE(cellsHold(shot, 1, 0, 7, comment));
   SDL_FreeSurface(shot);
+}
+
+}  // namespace
+}  // namespace quarn
+
+namespace quarn {
+namespace {
+
+// RunModes 14 and 15 on the demo project.
+struct DisplayTasks : ::testing::Test {
+  test::ScratchDir dir;
+  fs::path logFile, scriptFile;
+
+  DisplayTasks() {
+    test::copyStudio(dir.path());
+    logFile = dir / "quarn.log";
+    scriptFile = dir / "script.txt";
+  }
+  std::string run(int runMode, const std::string& script) {
+    test::writeFile(dir / "runmode.ini",
+                    "./projects/demo/demo.prj\r\n" + std::to_string(runMode) + "\r\n0\r\n");
+    test::writeFile(scriptFile, script);
+    test::ProcessResult r = test::runProgram(
+        dir / "quarn", dir.path(), {},
+        {{"QUARN_LOG", logFile.string()}, {"QUARN_SCRIPT", scriptFile.string()}, {"QUARN_FAST", "1"}}, 60,
+        true);
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(r.exitCode, 0);
+    return test::readFile(dir / "projects/demo/demo.prj");
+  }
+  std::string log() const { return test::readFile(logFile); }
+};
+
+TEST_F(DisplayTasks, DraggingACornerMovesTheDisplayArea) {
+  const std::string before = test::readFile(dir / "projects/demo/demo.prj");
+  ASSERT_NE(before.find("|160/120/479/359/0/20&40/7|"), std::string::npos);
+  std::string after = run(14,
+                          "1 move 161 121\n1 press left\n1 move 200 150\n1 release left\n"
+                          "1 move 478 358\n1 press left\n1 move 100 400\n1 release left\n1 tap ESC\n");
+  // The second corner crossed the first on x: the area keeps x1 < x2.
+  EXPECT_NE(after.find("|100/150/200/400/0/20&40/7|"), std::string::npos) << after.substr(0, 400);
+}
+
+TEST_F(DisplayTasks, BackgroundImageAsksForRepetitionsUntilAPowerOfTwo) {
+  test::writeFile(dir / "sky.bmp", "BM");
+  std::string after = run(15, "1 text " + (dir / "sky.bmp").string() + "\n1 text 3\n1 text 0\n1 text 4\n");
+  EXPECT_NE(after.find("\r\n./sky.bmp|4|"), std::string::npos) << after;
+  EXPECT_NE(log().find("Background image repetitions (must be 1,2,4,8,...)"), std::string::npos);
+  // Leaving the selector without a file changes nothing.
+  const std::string kept = after;
+  EXPECT_EQ(run(15, "1 tap ESC\n"), kept);
 }
 
 }  // namespace
