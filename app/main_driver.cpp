@@ -9,12 +9,14 @@
 
 #include "app/project_tasks.h"
 #include "app/run_tasks.h"
+#include "brain/library/library_state.h"
 #include "core/engine.h"
 #include "core/run_mode_file.h"
 #include "core/staged_file.h"
 #include "editor/brain_editor.h"
 #include "editor/display_tasks.h"
 #include "editor/editor_messages.h"
+#include "editor/list_chooser.h"
 #include "editor/parameter_editor.h"
 #include "platform/input_waits.h"
 #include "platform/keyboard.h"
@@ -100,6 +102,7 @@ bool testRun(Engine& engine) {
 
 void runMainDriver(Engine& engine) {
   SDL_ShowCursor(SDL_DISABLE);
+  brainLibrary(engine).dialogs = editorDialogScreens(engine);
   RunModeFile runMode = readRunModeFile(base(engine) + kRunModeFileName, engine.strings);
   emptyKeyQueue(engine);
   engine.noEncrypt = fileExists(base(engine) + "noencrypt.txt");

@@ -11,6 +11,7 @@
 #include "core/bitmap_font.h"
 #include "core/engine.h"
 #include "editor/editor_messages.h"
+#include "editor/list_chooser.h"
 #include "editor/text_input.h"
 #include "editor/ui_draw.h"
 #include "editor/ui_input.h"
@@ -133,46 +134,11 @@ void showInfoPanel(Engine& engine, int32_t elementIndex) {
 
 int32_t chooseElement(Engine& engine, std::string_view title) {
   ProjectState& project = engine.session->project;
-  constexpr int32_t kRows = 30, kPitch = 14, kTop = 40;
-  const int32_t count = project.elementCount();
-  int32_t page = 0;
-  const int32_t pages = std::max(1, (count + kRows - 1) / kRows);
-  UiInput input(engine);
-  UiEvent e;
-  for (;;) {
-    uiClear(engine);
-    clearButtons();
-    drawPanel(engine, 0, 0, 639, 479, true);
-    uiDrawCentred(
-        engine, 320, 13,
-        std::string(title) + " (page " + std::to_string(page + 1) + " of " + std::to_string(pages) + ")",
-        kLabelColour);
-    uiFillRect(engine, 8, kTop - 4, 624, kTop + kRows * kPitch,
-               skinColour(engine, SkinColour::ListBackground));
-    for (int32_t r = 0; r < kRows && page * kRows + r < count; ++r) {
-      const int32_t i = page * kRows + r;
-      uiDrawText(engine, 16, kTop + r * kPitch,
-                 std::to_string(i) + "  " + lineFieldText(engine.strings, project.line(i), line_field::kName),
-                 kLabelColour);
-    }
-    uiPresent(engine);
-    if (!input.next(e)) break;
-    if (e.key && e.scanCode == kScanEsc) break;
-    if (e.key && e.scanCode == kScanPageDown) page = (page + 1) % pages;
-    if (e.key && e.scanCode == kScanPageUp) page = (page + pages - 1) % pages;
-    if (e.leftClick) {
-      if (hitTest(e.x, e.y) == kCloseBoxHit) break;
-      if (e.y >= kTop && e.y < kTop + kRows * kPitch) {
-        const int32_t i = page * kRows + (e.y - kTop) / kPitch;
-        if (i < count) {
-          uiClearDisplay(engine);
-          return i;
-        }
-      }
-    }
-  }
-  uiClearDisplay(engine);
-  return -1;
+  std::vector<std::string> items;
+  for (int32_t i = 0; i <= project.lastElement; ++i)
+    items.push_back(std::to_string(i) + "  " +
+                    lineFieldText(engine.strings, project.line(i), line_field::kName));
+  return chooseFromList(engine, title, items);
 }
 
 void editParameters(Engine& engine, int32_t elementIndex) {

@@ -4,6 +4,7 @@
 #include "brain/library/arithmetic_handlers.h"
 #include "brain/library/array_handlers.h"
 #include "brain/library/collision_handlers.h"
+#include "brain/library/dialog_handlers.h"
 #include "brain/library/element_state_handlers.h"
 #include "brain/library/force_handlers.h"
 #include "brain/library/global_handlers.h"
@@ -33,6 +34,7 @@ constexpr std::span<const HandlerBinding> kModules[] = {
     handlers::kTrackBindings, handlers::kRaceBindings, handlers::kSoundBindings,
     handlers::kCollisionBindings, handlers::kGroundBindings,
     handlers::kSettingsBindings,
+    handlers::kDialogBindings,
 };
 
 constexpr bool bindingsAreSound() {

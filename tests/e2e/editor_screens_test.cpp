@@ -178,3 +178,41 @@ TEST_F(DisplayTasks, BackgroundImageAsksForRepetitionsUntilAPowerOfTwo) {
 
 }  // namespace
 }  // namespace quarn
+
+namespace quarn {
+namespace {
+
+// A brain's dialog instructions during a test run, answered by the script's `text` lines.
+TEST(DialogInstructions, InputListAndFileBoxesAreAnsweredByAScript) {
+  test::ScratchDir dir;
+  test::copyStudio(dir.path());
+  fs::create_directories(dir / "projects/dialogs");
+  const std::string brain =
+      "var h\r\nvar a\r\nvar b\r\nvar c\r\nvar done\r\nif done = 0\r\ndone = 1\r\nh = str_create(40)\r\n"
+      "a = input_box(\"Your name?\", h, 0)\r\nglobal_set(1, a)\r\nglobal_set(2, str_comp(h, \"Ada\", 1))\r\n"
+      "b = list_box(\"Pick\", h, \"red/green/blue\", 47, 0)\r\nglobal_set(3, b)\r\n"
+      "global_set(4, str_comp(h, \"blue\", 1))\r\n"
+      "c = file_box(h, \"*.txt\", 0)\r\nglobal_set(5, c)\r\nglobal_set(6, str_comp(h, \"/tmp/some.txt\", "
+      "1))\r\n"
+      "endif\r\n";
+  test::writeFile(dir / "brains/dialogs.brn", brain);
+  std::string line = std::string(kElementLine);
+  line.replace(line.find("./brains/edited.brn"), 19, "./brains/dialogs.brn");
+  test::writeFile(dir / "projects/dialogs/d.prj", ";d\r\n1\r\n" + line + "\r\n|0|\r\n");
+  test::writeFile(dir / "runmode.ini", "./projects/dialogs/d.prj\r\n1\r\n0\r\n");
+  test::writeFile(dir / "script.txt", "0 text Ada\n0 text blue\n0 text /tmp/some.txt\n");
+  test::ProcessResult r = test::runProgram(dir / "quarn", dir.path(), {},
+                                           {{"QUARN_SCRIPT", (dir / "script.txt").string()},
+                                            {"QUARN_DUMP", (dir / "dump.json").string()},
+                                            {"QUARN_STEPS", "3"},
+                                            {"QUARN_FAST", "1"}},
+                                           60, true);
+  ASSERT_FALSE(r.timedOut);
+  EXPECT_EQ(r.exitCode, 0);
+  const std::string dump = test::readFile(dir / "dump.json");
+  // globals 1..6: the length typed, equal, the index chosen, equal, a file chosen, equal.
+  EXPECT_NE(dump.find("\"globals\":[0,3,0,2,0,-1,0,"), std::string::npos) << dump.substr(0, 300);
+}
+
+}  // namespace
+}  // namespace quarn
