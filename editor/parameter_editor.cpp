@@ -197,7 +197,8 @@ void editParameters(Engine& engine, int32_t elementIndex) {
                     kLabelColour);
       const uint8_t textColour = skinColour(engine, SkinColour::DialogText);
       uiDrawWrapped(engine, 40, 64, 600, 136, description, textColour);
-      uiDrawWrapped(engine, 100, 180, 540, 370, userParameterDescription(source, w - 1), textColour);
+      // The box starts under the lower panel's title strip.
+      uiDrawWrapped(engine, 100, 200, 540, 356, userParameterDescription(source, w - 1), textColour);
       if (editable > 1) {
         wd.previous = addButton(engine, 292, 424, 318, 442, ButtonStyle::Normal);
         buttonLabel(engine, "<<", wd.previous);

@@ -216,3 +216,40 @@ TEST(DialogInstructions, InputListAndFileBoxesAreAnsweredByAScript) {
 
 }  // namespace
 }  // namespace quarn
+
+namespace quarn {
+namespace {
+
+// RunMode 5 through the real binary: the value typed is in the saved project's parameters.
+TEST(ParameterEditorTask, AValueTypedIsSavedWithTheProject) {
+  test::ScratchDir dir;
+  test::copyStudio(dir.path());
+  fs::create_directories(dir / "projects/params");
+  test::writeFile(
+      dir / "brains/mover.brn",
+      "; Mover\r\n;\r\nusermet speed = 1.5\r\n; how fast\r\nvar counter\r\nuserint count = 5\r\n");
+  std::string line = std::string(kElementLine);
+  line.replace(line.find("./brains/edited.brn"), 19, "./brains/mover.brn");
+  // Field 35, the parameters as attaching the brain set them: the header's defaults.
+  size_t at = 0;
+  for (int field = 1; field < 35; ++field) at = line.find('|', at) + 1;
+  line.replace(at, line.find('|', at) - at, "3/3/1.5/1020/7//1016/2/5/1012");
+  test::writeFile(dir / "projects/params/p.prj", ";p\r\n1\r\n" + line + "\r\n|0|\r\n");
+  test::writeFile(dir / "runmode.ini", "./projects/params/p.prj\r\n5\r\n0\r\n");
+  test::writeFile(dir / "script.txt",
+                  "1 shot editor.png\n1 tap END\n1 type 0\n1 tap PAGEDOWN\n1 type 1\n1 tap ESC\n");
+  test::ProcessResult r = test::runProgram(
+      dir / "quarn", dir.path(), {},
+      {{"QUARN_SCRIPT", (dir / "script.txt").string()}, {"QUARN_LOG", (dir / "log.txt").string()}}, 60, true);
+  ASSERT_FALSE(r.timedOut);
+  EXPECT_EQ(r.exitCode, 0);
+  const std::string project = test::readFile(dir / "projects/params/p.prj");
+  EXPECT_NE(project.find("|3/3/1.50/1020/7//1016/2/51/1012|"), std::string::npos) << project;
+  SDL_Surface* shot = IMG_Load((dir / "editor.png").string().c_str());
+  ASSERT_NE(shot, nullptr) << test::readFile(dir / "log.txt");
+  EXPECT_EQ(shot->w, 640);
+  SDL_FreeSurface(shot);
+}
+
+}  // namespace
+}  // namespace quarn
