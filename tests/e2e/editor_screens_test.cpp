@@ -220,35 +220,64 @@ TEST(DialogInstructions, InputListAndFileBoxesAreAnsweredByAScript) {
 namespace quarn {
 namespace {
 
-// RunMode 5 through the real binary: the value typed is in the saved project's parameters.
-TEST(ParameterEditorTask, AValueTypedIsSavedWithTheProject) {
+// RunMode 5 through the real binary, on an element whose brain has two user parameters.
+struct ParameterEditorTask : ::testing::Test {
   test::ScratchDir dir;
-  test::copyStudio(dir.path());
-  fs::create_directories(dir / "projects/params");
-  test::writeFile(
-      dir / "brains/mover.brn",
-      "; Mover\r\n;\r\nusermet speed = 1.5\r\n; how fast\r\nvar counter\r\nuserint count = 5\r\n");
-  std::string line = std::string(kElementLine);
-  line.replace(line.find("./brains/edited.brn"), 19, "./brains/mover.brn");
-  // Field 35, the parameters as attaching the brain set them: the header's defaults.
-  size_t at = 0;
-  for (int field = 1; field < 35; ++field) at = line.find('|', at) + 1;
-  line.replace(at, line.find('|', at) - at, "3/3/1.5/1020/7//1016/2/5/1012");
-  test::writeFile(dir / "projects/params/p.prj", ";p\r\n1\r\n" + line + "\r\n|0|\r\n");
-  test::writeFile(dir / "runmode.ini", "./projects/params/p.prj\r\n5\r\n0\r\n");
-  test::writeFile(dir / "script.txt",
-                  "1 shot editor.png\n1 tap END\n1 type 0\n1 tap PAGEDOWN\n1 type 1\n1 tap ESC\n");
-  test::ProcessResult r = test::runProgram(
-      dir / "quarn", dir.path(), {},
-      {{"QUARN_SCRIPT", (dir / "script.txt").string()}, {"QUARN_LOG", (dir / "log.txt").string()}}, 60, true);
-  ASSERT_FALSE(r.timedOut);
-  EXPECT_EQ(r.exitCode, 0);
-  const std::string project = test::readFile(dir / "projects/params/p.prj");
+  ParameterEditorTask() {
+    test::copyStudio(dir.path());
+    fs::create_directories(dir / "projects/params");
+    test::writeFile(
+        dir / "brains/mover.brn",
+        "; Mover\r\n;\r\nusermet speed = 1.5\r\n; how fast\r\nvar counter\r\nuserint count = 5\r\n");
+    test::writeFile(dir / "runmode.ini", "./projects/params/p.prj\r\n5\r\n0\r\n");
+  }
+  // Runs the editor with the parameters `record` (field 35); answers the saved project.
+  std::string run(const std::string& record, const std::string& script) {
+    std::string line = std::string(kElementLine);
+    line.replace(line.find("./brains/edited.brn"), 19, "./brains/mover.brn");
+    size_t at = 0;
+    for (int field = 1; field < 35; ++field) at = line.find('|', at) + 1;
+    line.replace(at, line.find('|', at) - at, record);
+    test::writeFile(dir / "projects/params/p.prj", ";p\r\n1\r\n" + line + "\r\n|0|\r\n");
+    test::writeFile(dir / "script.txt", script);
+    test::ProcessResult r = test::runProgram(
+        dir / "quarn", dir.path(), {},
+        {{"QUARN_SCRIPT", (dir / "script.txt").string()}, {"QUARN_LOG", (dir / "log.txt").string()}}, 60,
+        true);
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(r.exitCode, 0);
+    return test::readFile(dir / "projects/params/p.prj");
+  }
+};
+
+TEST_F(ParameterEditorTask, AValueTypedIsSavedWithTheProject) {
+  const std::string project =
+      run("3/3/1.5/1020/7//1016/2/5/1012",
+          "1 shot editor.png\n1 tap END\n1 type 0\n1 tap PAGEDOWN\n1 type 1\n1 tap ESC\n");
   EXPECT_NE(project.find("|3/3/1.50/1020/7//1016/2/51/1012|"), std::string::npos) << project;
   SDL_Surface* shot = IMG_Load((dir / "editor.png").string().c_str());
   ASSERT_NE(shot, nullptr) << test::readFile(dir / "log.txt");
   EXPECT_EQ(shot->w, 640);
   SDL_FreeSurface(shot);
+}
+
+TEST_F(ParameterEditorTask, TheResetQuestionAnswersEnterAndDelete) {
+  const std::string changed = "3/3/9/1020/7//1016/2/7/1012";
+  const std::string reset = "1 move 320 150\n1 press left\n1 release left\n";
+  // Delete answers the second button, " NO ": nothing changes.
+  EXPECT_NE(run(changed, reset + "1 shot box.png\n1 tap DELETE\n1 tap ESC\n").find("|" + changed + "|"),
+            std::string::npos);
+  // The box is drawn over a cleared screen, centred: its panel colour in the middle, black at the edge.
+  SDL_Surface* shot = IMG_Load((dir / "box.png").string().c_str());
+  ASSERT_NE(shot, nullptr);
+  EXPECT_EQ(pixelAt(shot, 5, 240), (std::array<int, 3>{0, 0, 0}));
+  EXPECT_NE(pixelAt(shot, 320, 200), (std::array<int, 3>{0, 0, 0}));
+  SDL_FreeSurface(shot);
+  // Enter answers the first, " YES ": the header's defaults come back.
+  EXPECT_NE(
+      run(changed, reset + "1 tap RETURN\n1 tap DELETE\n1 tap ESC\n").find("|3/3/1.5/1020/7//1016/2/5/1012|"),
+      std::string::npos);
+  EXPECT_NE(test::readFile(dir / "log.txt").find("Are you sure you want to reset the"), std::string::npos);
 }
 
 }  // namespace

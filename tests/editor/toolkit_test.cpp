@@ -84,7 +84,7 @@ TEST_F(Toolkit, MessageBoxAnswersEnterDeleteAndClicks) {
     std::string script;
     int answer;
   } cases[] = {
-      {"1 tap RETURN\n", 1},
+      {"1 tap RETURN\n1 tap DELETE\n", 1},  // Enter answers before Delete comes
       {"1 tap DELETE\n", 2},
       {"1 move " + std::to_string(bx) + " " + std::to_string(by) + "\n1 press left\n1 release left\n", 2},
       {"1 answer 2\n", 2},
