@@ -4,8 +4,8 @@
 #include <set>
 #include <vector>
 
-#include "tests/tools/data_file_reader.h"
 #include "core/ui_palette.h"
+#include "tests/tools/data_file_reader.h"
 #include "tools/datagen/skin_layout.h"
 
 namespace quarn::test {
