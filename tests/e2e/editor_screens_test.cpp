@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -38,7 +39,7 @@ struct BrainEditor : ::testing::Test {
     fs::create_directories(dir / "shots");
     test::writeFile(dir / "runmode.ini", "./projects/edit/edit.prj\r\n13\r\n0\r\n");
   }
-  // Edits `brain` with the script's keys; answers the brain as the saved project holds it.
+  // Edits `brain` with the script's keys; answers the brain file as the saved project holds it.
   std::string edit(const std::string& brain, const std::string& script) {
     // The saved project carries the brain in itself, so every edit starts from a fresh one.
     test::writeFile(dir / "projects/edit/edit.prj",
@@ -54,7 +55,10 @@ struct BrainEditor : ::testing::Test {
     std::string project = test::readFile(dir / "projects/edit/edit.prj");
     size_t at = project.find("@0\r\n");
     if (at == std::string::npos) return "(no brain section in)\n" + project;
-    return project.substr(at + 4);
+    // The section holds the brain file's bytes and then the line end that closes the section.
+    std::string section = project.substr(at + 4);
+    if (section.ends_with("\r\n")) section.resize(section.size() - 2);
+    return section;
   }
   std::string log() const { return test::readFile(logFile); }
 };
@@ -103,11 +107,16 @@ std::array<int, 3> pixelAt(SDL_Surface* s, int x, int y) {
   return {r, g, b};
 }
 
-// Whether any pixel of the cells from column c1 to c2 on screen row `row` has the colour.
+// Whether any pixel of the cells from column c1 to c2 on screen row `row` has the colour, give
+// or take what the display's pixel format rounds away.
 bool cellsHold(SDL_Surface* s, int row, int c1, int c2, std::array<int, 3> colour) {
   for (int y = 3 + row * 12; y < 3 + row * 12 + 12; ++y)
-    for (int x = c1 * 8; x < c2 * 8 + 8; ++x)
-      if (pixelAt(s, x, y) == colour) return true;
+    for (int x = c1 * 8; x < c2 * 8 + 8; ++x) {
+      std::array<int, 3> p = pixelAt(s, x, y);
+      if (std::abs(p[0] - colour[0]) <= 12 && std::abs(p[1] - colour[1]) <= 12 &&
+          std::abs(p[2] - colour[2]) <= 12)
+        return true;
+    }
   return false;
 }
 
