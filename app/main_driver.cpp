@@ -10,10 +10,15 @@
 #include "app/game_player.h"
 #include "app/project_tasks.h"
 #include "app/run_tasks.h"
+#include "brain/library/library_state.h"
 #include "core/engine.h"
 #include "core/run_mode_file.h"
 #include "core/staged_file.h"
+#include "editor/brain_editor.h"
+#include "editor/display_tasks.h"
 #include "editor/editor_messages.h"
+#include "editor/list_chooser.h"
+#include "editor/parameter_editor.h"
 #include "platform/input_waits.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
@@ -26,43 +31,32 @@ namespace {
 
 std::string base(const Engine& engine) { return engine.paths.baseDirectory->str(); }
 
-// Tasks whose screens are still being built; each says so by name in the log. A screen that
-// ends without its user's choice (the background image selector without a picked file) has
-// nothing to save.
+// Tasks whose screens are still being built; each says so by name in the log.
 template <const char* kName>
 bool screenNotAvailable(Engine& engine) {
   engine.log.warn(std::string(kName) + " is not available yet");
   return true;
 }
-template <const char* kName>
-bool selectorNotAvailable(Engine& engine) {
-  screenNotAvailable<kName>(engine);
-  return false;
-}
 
 constexpr char kCollisionEditor[] = "The collision channel editor";
 constexpr char kVirtualEditor[] = "The virtual editor";
-constexpr char kParameterEditor[] = "The element parameter editor";
 constexpr char kExeCompiler[] = "The executable compiler screen";
 constexpr char kVisualEditor[] = "The visual editor";
 constexpr char kExplodeTool[] = "The explode tool";
 constexpr char kRenameTool[] = "The animation rename tool";
-constexpr char kBrainEditor[] = "The brain editor";
-constexpr char kDisplayArea[] = "The active display area editor";
-constexpr char kBackgroundImage[] = "The background image selector";
 
 constexpr RunModeTask kTasks[] = {
     {1, "test run", false, testRun},
     {2, "collision channel editor", true, screenNotAvailable<kCollisionEditor>},
     {3, "virtual editor", true, screenNotAvailable<kVirtualEditor>},
-    {5, "element parameter editor", true, screenNotAvailable<kParameterEditor>},
+    {5, "element parameter editor", true, parameterEditorTask},
     {6, "executable compiler", false, screenNotAvailable<kExeCompiler>},
     {7, "visual editor", false, screenNotAvailable<kVisualEditor>},
     {8, "explode tool", false, screenNotAvailable<kExplodeTool>},
     {9, "animation rename tool", false, screenNotAvailable<kRenameTool>},
-    {13, "brain editor", true, screenNotAvailable<kBrainEditor>},
-    {14, "active display area", true, screenNotAvailable<kDisplayArea>},
-    {15, "background image", true, selectorNotAvailable<kBackgroundImage>},
+    {13, "brain editor", true, brainEditorTask},
+    {14, "active display area", true, displayAreaTask},
+    {15, "background image", true, backgroundImageTask},
 };
 
 void emptyKeyQueue(Engine& engine) {
@@ -109,6 +103,7 @@ bool testRun(Engine& engine) {
 
 void runMainDriver(Engine& engine) {
   SDL_ShowCursor(SDL_DISABLE);
+  brainLibrary(engine).dialogs = editorDialogScreens(engine);
   RunModeFile runMode = readRunModeFile(base(engine) + kRunModeFileName, engine.strings);
   emptyKeyQueue(engine);
   engine.noEncrypt = fileExists(base(engine) + "noencrypt.txt");

@@ -47,6 +47,13 @@ class Dialogs {
 
   // Answers queued by the automation script, used in order by the next boxes.
   void queueAnswer(int answer) { scriptedAnswers_.push_back(answer); }
+  // Takes the next queued answer, for boxes the editor draws itself; false when none waits.
+  bool takeScriptedAnswer(int& answer) {
+    if (scriptedAnswers_.empty()) return false;
+    answer = scriptedAnswers_.front();
+    scriptedAnswers_.pop_front();
+    return true;
+  }
   void setParentWindow(SDL_Window* window) { window_ = window; }
   SDL_Window* parentWindow() const { return window_; }
 

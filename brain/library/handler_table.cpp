@@ -4,6 +4,7 @@
 #include "brain/library/arithmetic_handlers.h"
 #include "brain/library/array_handlers.h"
 #include "brain/library/collision_handlers.h"
+#include "brain/library/dialog_handlers.h"
 #include "brain/library/element_state_handlers.h"
 #include "brain/library/force_handlers.h"
 #include "brain/library/game_handlers.h"
@@ -34,7 +35,7 @@ constexpr std::span<const HandlerBinding> kModules[] = {
     handlers::kProgramBindings, handlers::kInputBindings, handlers::kSystemBindings,
     handlers::kTrackBindings, handlers::kRaceBindings, handlers::kSoundBindings,
     handlers::kCollisionBindings, handlers::kGroundBindings,
-    handlers::kSettingsBindings, handlers::kGameBindings, handlers::kVideoBindings,
+    handlers::kSettingsBindings, handlers::kGameBindings, handlers::kVideoBindings, handlers::kDialogBindings,
 };
 
 constexpr bool bindingsAreSound() {

@@ -3,14 +3,30 @@
 // and a few marks of things seen or said once.
 
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/engine.h"
 #include "brain/library/buffer_table.h"
 
 namespace quarn {
 
+// The editor screens the dialog instructions open. The brain layer cannot see the editor, so
+// the program sets these when it starts; an unset one leaves its instruction without a box.
+struct DialogScreens {
+  // The text input: the edited text, or nothing when no box could be shown.
+  std::function<std::string(std::string_view prompt, std::string_view initial, int32_t width)> inputBox;
+  // A list to choose from: the index chosen, or -1.
+  std::function<int32_t(std::string_view title, const std::vector<std::string>& items)> listBox;
+  // The file selector: the chosen path, or "".
+  std::function<std::string(std::string_view startFolder, std::string_view pattern)> fileBox;
+};
+
 struct BrainLibraryState {
   BufferTable buffers;
+  DialogScreens dialogs;
 
   // The mouse position any_input_exit compares with, taken at its first call in a run (a run
   // is recognised by its pass count starting again).

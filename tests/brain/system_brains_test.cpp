@@ -8,8 +8,9 @@
 #include <filesystem>
 #include <thread>
 
-#include "core/file_ops.h"
+#include "brain/library/library_state.h"
 #include "brain/library/program_handlers.h"
+#include "core/file_ops.h"
 #include "platform/platform_state.h"
 #include "tests/brain/library_brains.h"
 #include "world/world_state.h"
@@ -251,12 +252,57 @@ TEST_P(SystemBrains, HardwarePortsAnswerZeroAndSaySoOnce) {
   EXPECT_EQ(log.find("Hardware ports cannot be reached", first + 1), std::string::npos);
 }
 
-TEST_P(SystemBrains, DialogsOfTheEditorToolkitSayTheyAreMissing) {
-  run({R"(a = input_box("Name", h, 0))", R"(b = list_box("x", h, 0, 0, 0))",
-       R"(c = file_box(h, "*.txt", 0))"});
-  EXPECT_EQ(errors.texts, (std::vector<std::string>{"Instruction 'input_box' is not available yet",
-                                                    "Instruction 'list_box' is not available yet",
-                                                    "Instruction 'file_box' is not available yet"}));
+TEST_P(SystemBrains, DialogsFillTheirStringVariableFromTheEditorScreens) {
+  DialogScreens& screens = brainLibrary(*engine).dialogs;
+  std::string prompt, initial, start, pattern;
+  int32_t width = 0;
+  std::vector<std::string> listed;
+  screens.inputBox = [&](std::string_view p, std::string_view i, int32_t w) {
+    prompt = p;
+    initial = i;
+    width = w;
+    return std::string("typed by the user");
+  };
+  screens.listBox = [&](std::string_view, const std::vector<std::string>& items) {
+    listed = items;
+    return 2;
+  };
+  screens.fileBox = [&](std::string_view f, std::string_view p) {
+    start = f;
+    pattern = p;
+    return std::string("/chosen/file.txt");
+  };
+  run({"h = str_create(5)", R"(str_copy(h, "old", 0, -1))", R"(a = input_box("Name?", h, 0))",
+       R"(b = str_comp(h, "typed", 1))", R"(c = list_box("Pick", h, "one/two/six", 47, 0))",
+       R"(d = str_comp(h, "six", 1))", R"(e = file_box(h, "", 0))", R"(f = str_comp(h, "/chos", 1))"});
+  EXPECT_TRUE(runtimeErrors().empty());
+  EXPECT_EQ(prompt, "Name?");
+  EXPECT_EQ(initial, "old");
+  EXPECT_EQ(width, 400);
+  EXPECT_EQ(var(VA), 5);  // the answer, cut to what the variable holds
+  EXPECT_EQ(var(VB), 0);
+  EXPECT_EQ(listed, (std::vector<std::string>{"one", "two", "six"}));
+  EXPECT_EQ(var(VC), 2);
+  EXPECT_EQ(var(VD), 0);
+  EXPECT_EQ(var(VE), -1);
+  EXPECT_EQ(pattern, "*.*");
+  EXPECT_EQ(var(VF), 0);
+}
+
+TEST_P(SystemBrains, ADialogGivenAConstantStringToFillStopsTheRun) {
+  const std::pair<std::string, std::string> cases[] = {
+      {R"(a = file_box("abc", "*.txt", 0))",
+       "First parameter of FILE_BOX() instruction must be a string variable, not a constant string."},
+      {R"(a = input_box("Name", "abc", 0))",
+       "Second parameter of INPUT_BOX() instruction must be a string variable, not a constant string."},
+  };
+  for (const auto& [line, message] : cases) {
+    engine->run.exitRequest = kExitNone;
+    run({line});
+    EXPECT_TRUE(stopped());
+    ASSERT_FALSE(runtimeErrors().empty());
+    EXPECT_EQ(runtimeErrors().back(), message);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, SystemBrains, ::testing::ValuesIn(availableBrainBackends()),

@@ -4,6 +4,7 @@
 #include <set>
 #include <vector>
 
+#include "core/ui_palette.h"
 #include "tests/tools/data_file_reader.h"
 #include "tools/datagen/skin_layout.h"
 
@@ -81,13 +82,19 @@ TEST_F(PanelSkin, IsA128By128EightBitPictureThatFillsThePanelArena) {
   EXPECT_EQ(byteAt(file_, file_.size() - 769), 0x0C);
 }
 
-TEST_F(PanelSkin, CarriesTheEditorsThreeThreeTwoPalette) {
+TEST_F(PanelSkin, CarriesTheEditorsPalette) {
   for (int i = 0; i < 256; ++i) {
     const Colour colour = paletteColour(file_, static_cast<uint8_t>(i));
-    EXPECT_EQ(colour.red, (i >> 5 & 7) * 255 / 7) << i;
-    EXPECT_EQ(colour.green, (i >> 2 & 7) * 255 / 7) << i;
-    EXPECT_EQ(colour.blue, (i & 3) * 85) << i;
+    const UiRgb wanted = uiPaletteColour(i);
+    EXPECT_EQ(colour.red, wanted.r) << i;
+    EXPECT_EQ(colour.green, wanted.g) << i;
+    EXPECT_EQ(colour.blue, wanted.b) << i;
   }
+  // The cube the collision channel colours index: 2 + r * 36 + g * 6 + b.
+  const Colour orange = paletteColour(file_, 2 + 6 * 36 + 2 * 6 + 0);
+  EXPECT_EQ(orange.red, 255);
+  EXPECT_EQ(orange.green, 102);
+  EXPECT_EQ(orange.blue, 0);
 }
 
 TEST_F(PanelSkin, SwatchesHoldTheirColours) {

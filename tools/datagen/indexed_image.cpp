@@ -1,5 +1,7 @@
 #include "tools/datagen/indexed_image.h"
 
+#include "core/ui_palette.h"
+
 namespace quarn::datagen {
 
 Palette palette332() {
@@ -8,6 +10,15 @@ Palette palette332() {
     palette[static_cast<size_t>(i)] =
         Rgb{static_cast<uint8_t>(((i >> 5) & 7) * 255 / 7), static_cast<uint8_t>(((i >> 2) & 7) * 255 / 7),
             static_cast<uint8_t>((i & 3) * 85)};
+  }
+  return palette;
+}
+
+Palette editorPalette() {
+  Palette palette{};
+  for (int i = 0; i < 256; ++i) {
+    UiRgb c = uiPaletteColour(i);
+    palette[static_cast<size_t>(i)] = Rgb{c.r, c.g, c.b};
   }
   return palette;
 }

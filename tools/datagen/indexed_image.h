@@ -18,6 +18,8 @@ using Palette = std::array<Rgb, 256>;
 
 // The editor's default palette: 3 bits of red, 3 of green, 2 of blue (index rrrgggbb).
 Palette palette332();
+// The editor's palette of core/ui_palette.h.
+Palette editorPalette();
 constexpr uint8_t index332(int red3, int green3, int blue2) {
   return static_cast<uint8_t>((red3 & 7) << 5 | (green3 & 7) << 2 | (blue2 & 3));
 }

@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
       {"random.bin", [] { return makeRandomPool(); }},
       {kEditorFont.fileName, [&] { return makeFontFile(*face, kEditorFont, error); }},
       {kRunFont.fileName, [&] { return makeFontFile(*face, kRunFont, error); }},
-      {"panels.pcx", [&] { return encodePcx(drawPanelSkin(*face), palette332()); }},
+      {"panels.pcx", [&] { return encodePcx(drawPanelSkin(*face), editorPalette()); }},
   };
   for (const auto& [name, make] : files) {
     const auto bytes = make();

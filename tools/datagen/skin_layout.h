@@ -1,8 +1,11 @@
 #pragma once
 // Where things are in the editor skin panels.pcx, and the colours it is drawn in. The colours
-// are indices of the editor's 3-3-2 palette (rrrgggbb); the file carries that palette too.
+// are indices of the editor's palette (core/ui_palette.h), the entry nearest to each wanted
+// colour; the file carries that palette too.
 
 #include <cstdint>
+
+#include "core/ui_palette.h"
 
 namespace quarn::datagen::skin {
 
@@ -23,18 +26,18 @@ inline constexpr int kCloseBoxHeight = 14;
 inline constexpr int kInactiveCloseBoxX = 34;
 
 // The palette of the skin.
-inline constexpr uint8_t kBlack = 0x00;       //   0,   0,   0
-inline constexpr uint8_t kWhite = 0xFF;       // 255, 255, 255
-inline constexpr uint8_t kPale = 0xDB;        // 218, 218, 255
-inline constexpr uint8_t kHighlight = 0xB7;   // 182, 182, 255
-inline constexpr uint8_t kSky = 0x97;         // 145, 182, 255
-inline constexpr uint8_t kPanelFill = 0x6E;   // 109, 109, 170
-inline constexpr uint8_t kButtonFace = 0x4E;  //  72, 109, 170
-inline constexpr uint8_t kDeepBlue = 0x4A;    //  72,  72, 170
-inline constexpr uint8_t kShadow = 0x49;      //  72,  72,  85
-inline constexpr uint8_t kSlate = 0x29;       //  36,  72,  85
-inline constexpr uint8_t kDark = 0x25;        //  36,  36,  85
-inline constexpr uint8_t kAlarm = 0xC4;       // 218,  36,   0
+inline constexpr uint8_t kBlack = nearestUiColour(0, 0, 0);
+inline constexpr uint8_t kWhite = nearestUiColour(255, 255, 255);
+inline constexpr uint8_t kPale = nearestUiColour(218, 218, 255);
+inline constexpr uint8_t kHighlight = nearestUiColour(182, 182, 255);
+inline constexpr uint8_t kSky = nearestUiColour(145, 182, 255);
+inline constexpr uint8_t kPanelFill = nearestUiColour(109, 109, 170);
+inline constexpr uint8_t kButtonFace = nearestUiColour(72, 109, 170);
+inline constexpr uint8_t kDeepBlue = nearestUiColour(72, 72, 170);
+inline constexpr uint8_t kShadow = nearestUiColour(72, 72, 85);
+inline constexpr uint8_t kSlate = nearestUiColour(42, 102, 102);
+inline constexpr uint8_t kDark = nearestUiColour(36, 36, 85);
+inline constexpr uint8_t kAlarm = nearestUiColour(218, 36, 0);
 
 // Single pixels that the editor reads as colours. Each lies on a tile and is that tile's
 // colour there, so the swatches and the frames always agree.
