@@ -91,7 +91,7 @@ void showGamePicture(Engine& engine, const std::string& path) {
     clearSurfaces(engine);
   } else {
     unscrambleFile(source, *engine.paths.tempFilePath, engine.noEncrypt);
-    showPicture(engine, engine.paths.tempFilePath->str());
+    showFullScreenPicture(engine, engine.paths.tempFilePath->str());
     deleteFile(*engine.paths.tempFilePath);
   }
   engine.strings.stack.release(source);
@@ -312,7 +312,7 @@ void playGame(Engine& engine) {
   // A request to leave (a signal, the close box) ends the game as exit -3 does.
   leaveRequestedInRun(engine);
   if (run.exitRequest != kExitToSystem) {
-    showPicture(engine, engine.paths.dataDirectory->str() + "end_.bmp");
+    showFullScreenPicture(engine, engine.paths.dataDirectory->str() + "end_.bmp");
     waitAnyInput(engine);
   }
   closeAllVideos(engine);

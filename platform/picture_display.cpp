@@ -9,7 +9,7 @@
 
 namespace quarn {
 
-void showPicture(Engine& engine, const std::string& path) {
+void showFullScreenPicture(Engine& engine, const std::string& path) {
   FramePresenter& presenter = engine.platform->presenter;
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) {

@@ -10,6 +10,6 @@ struct Engine;
 
 // Shows the BMP file at `path` scaled over the whole display. A missing or unreadable picture
 // shows black (and says why in the log), so a game without its pictures still goes on.
-void showPicture(Engine& engine, const std::string& path);
+void showFullScreenPicture(Engine& engine, const std::string& path);
 
 }  // namespace quarn

@@ -91,8 +91,9 @@ ProcessResult runProgram(const std::filesystem::path& program, const std::filesy
 void copyStudio(const std::filesystem::path& target) {
   namespace fs = std::filesystem;
   // What a run leaves in the studio folder (the demo command's runmode.ini, the proof file,
-  // the lock) is not part of the studio and would change what the copy does.
-  static const char* const kRunLeftovers[] = {"runmode.ini", "temp", ".quarn.lock"};
+  // the lock, the engine and editor settings) is not part of the studio and would change what
+  // the copy does.
+  static const char* const kRunLeftovers[] = {"runmode.ini", "temp", ".quarn.lock", "config.ini"};
   fs::create_directories(target);
   for (const fs::directory_entry& entry : fs::directory_iterator(studioDir())) {
     std::string name = entry.path().filename().string();
@@ -100,6 +101,8 @@ void copyStudio(const std::filesystem::path& target) {
       continue;
     fs::copy(entry.path(), target / name, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   }
+  std::error_code ec;
+  fs::remove(target / "data/quarn.ini", ec);
   fs::create_directories(target / "temp");
 }
 
