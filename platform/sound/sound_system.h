@@ -107,6 +107,8 @@ class SoundSystem {
   // Moves waiting samples onto the device as its buffers free up, and starts the source (again,
   // after it ran dry). Called often while the stream plays.
   void feedStream(uint32_t stream);
+  // Whether a stream is open (playing or waiting for samples).
+  bool streaming() const { return stream_.token != 0 && running(); }
   // Whether the device is playing the stream now.
   bool streamPlaying(uint32_t stream) const;
 

@@ -80,6 +80,7 @@ TEST_F(VideoPlayback, TheBackgroundVideoPlaysByTheClockUntilItEndsOrIsStopped) {
   EXPECT_FALSE(backgroundVideoPlaying(*engine));
   startBackgroundVideo(*engine, path);
   EXPECT_TRUE(backgroundVideoPlaying(*engine));
+  EXPECT_FALSE(engine->platform->sound.streaming());
   SDL_Delay(1200);
   EXPECT_FALSE(backgroundVideoPlaying(*engine));
   startBackgroundVideo(*engine, path);
@@ -110,6 +111,7 @@ struct VideoSound : test::EngineFixture {
 
 TEST_F(VideoSound, APlayedVideoIsHeardForAsLongAsItsPicturesAndNoLonger) {
   playVideo(*engine, path);
+  EXPECT_FALSE(engine->platform->sound.streaming()) << "the sound ends with the video";
   test::MixedOutput out = listen(400);
   double heard = test::audibleSpan(out.samples, out.rate);
   // The last part of a buffer is not heard: the pictures have ended by then.
@@ -125,17 +127,30 @@ TEST_F(VideoSound, TheBackgroundVideoIsHeardUntilItIsStopped) {
     EXPECT_TRUE(backgroundVideoPlaying(*engine));
     SDL_Delay(20);
   }
+  EXPECT_TRUE(engine->platform->sound.streaming());
   stopBackgroundVideo(*engine);
+  EXPECT_FALSE(engine->platform->sound.streaming());
   test::MixedOutput out = listen(400);
   double heard = test::audibleSpan(out.samples, out.rate);
   EXPECT_GT(heard, 0.3);
   EXPECT_LT(heard, 0.6);
 }
 
+TEST_F(VideoSound, TheLoadingVideoIsHeardAndEndsWithTheGame) {
+  ASSERT_TRUE(startLoadingVideo(*engine, path));
+  playLoadingVideoUntilInput(*engine);
+  EXPECT_TRUE(engine->platform->sound.streaming());
+  closeAllVideos(*engine);
+  EXPECT_FALSE(engine->platform->sound.streaming());
+  test::MixedOutput out = listen(300);
+  EXPECT_GT(test::audibleSpan(out.samples, out.rate), 0.8);
+}
+
 TEST_F(VideoSound, AVideoStoppedByARequestToLeaveFallsSilent) {
   requestLeave("SIGTERM");
   playVideo(*engine, path);
   clearLeaveRequest();
+  EXPECT_FALSE(engine->platform->sound.streaming());
   EXPECT_LT(test::rms(listen(300).samples), 0.0005);
 }
 
@@ -145,6 +160,7 @@ TEST_F(VideoSound, WithoutSoundTheVideoStillPlays) {
   EXPECT_FALSE(engine->platform->sound.start({0, 0}, problem));
   startBackgroundVideo(*engine, path);
   EXPECT_TRUE(backgroundVideoPlaying(*engine));
+  EXPECT_FALSE(engine->platform->sound.streaming());
   SDL_Delay(1200);
   EXPECT_FALSE(backgroundVideoPlaying(*engine));
 }
