@@ -226,6 +226,7 @@ uint32_t SoundSystem::openStream(int32_t channels, int32_t rate, std::string& pr
   alGetError();
   Stream s;
   alGenSources(1, &s.source);
+  s.buffers.resize(kStreamBuffers);
   if (alGetError() == AL_NO_ERROR) alGenBuffers(kStreamBuffers, s.buffers.data());
   if (ALenum error = alGetError(); error != AL_NO_ERROR) {
     problem =
@@ -253,7 +254,7 @@ void SoundSystem::releaseStream() {
     alSourceStop(stream_.source);
     alSourcei(stream_.source, AL_BUFFER, 0);
     alDeleteSources(1, &stream_.source);
-    alDeleteBuffers(kStreamBuffers, stream_.buffers.data());
+    alDeleteBuffers(static_cast<ALsizei>(stream_.buffers.size()), stream_.buffers.data());
   }
   stream_ = Stream{};
 }
@@ -262,8 +263,34 @@ void SoundSystem::closeStream(uint32_t stream) {
   if (isStream(stream)) releaseStream();
 }
 
+void SoundSystem::finishStream(uint32_t stream) {
+  if (!isStream(stream) || stream_.finished) return;
+  feedStream(stream);
+  Stream& s = stream_;
+  // What is left goes on one more buffer of its own size: the source is not fed again.
+  size_t left = s.waiting.size() - s.waitingStart;
+  if (left > 0) {
+    ALuint buffer = 0;
+    alGetError();
+    alGenBuffers(1, &buffer);
+    if (alGetError() == AL_NO_ERROR) {
+      s.buffers.push_back(buffer);
+      alBufferData(buffer, s.format, s.waiting.data() + s.waitingStart, static_cast<ALsizei>(left * 2),
+                   s.rate);
+      alSourceQueueBuffers(s.source, 1, &buffer);
+    }
+  }
+  s.waiting.clear();
+  s.waitingStart = 0;
+  s.finished = true;
+  ALint state = AL_STOPPED, queued = 0;
+  alGetSourcei(s.source, AL_SOURCE_STATE, &state);
+  alGetSourcei(s.source, AL_BUFFERS_QUEUED, &queued);
+  if (state != AL_PLAYING && queued > 0) alSourcePlay(s.source);
+}
+
 void SoundSystem::queueStream(uint32_t stream, const int16_t* samples, size_t count) {
-  if (!isStream(stream) || count == 0) return;
+  if (!isStream(stream) || stream_.finished || count == 0) return;
   Stream& s = stream_;
   s.waiting.insert(s.waiting.end(), samples, samples + count);
   auto limit = static_cast<size_t>(kStreamWaitSeconds * s.rate) * static_cast<size_t>(s.channels);
@@ -273,7 +300,7 @@ void SoundSystem::queueStream(uint32_t stream, const int16_t* samples, size_t co
 }
 
 void SoundSystem::feedStream(uint32_t stream) {
-  if (!isStream(stream)) return;
+  if (!isStream(stream) || stream_.finished) return;
   Stream& s = stream_;
   ALint processed = 0;
   alGetSourcei(s.source, AL_BUFFERS_PROCESSED, &processed);

@@ -100,6 +100,9 @@ class SoundSystem {
   // nothing, so that a stream ended by a restart of the device is never confused with a newer one.
   uint32_t openStream(int32_t channels, int32_t rate, std::string& problem);
   void closeStream(uint32_t stream);
+  // Hands over all that waits and lets the stream play out to its end; nothing more is taken.
+  // It is released when it has played out and another stream opens, or the device shuts down.
+  void finishStream(uint32_t stream);
   // Interleaved samples to be heard after those already handed over. More than the device
   // queue holds waits here; more than kStreamWaitSeconds waiting drops the oldest, so that a
   // stream fed faster than it plays stays with what it accompanies.
@@ -108,7 +111,9 @@ class SoundSystem {
   // after it ran dry). Called often while the stream plays.
   void feedStream(uint32_t stream);
   // Whether a stream is open (playing or waiting for samples).
-  bool streaming() const { return stream_.token != 0 && running(); }
+  bool streaming() const {
+    return isStream(stream_.token) && (!stream_.finished || streamPlaying(stream_.token));
+  }
   // Whether the device is playing the stream now.
   bool streamPlaying(uint32_t stream) const;
 
@@ -131,13 +136,14 @@ class SoundSystem {
   struct Stream {
     uint32_t token = 0;
     ALuint source = 0;
-    std::array<ALuint, kStreamBuffers> buffers{};
+    std::vector<ALuint> buffers;
     std::vector<ALuint> free;  // buffers not on the source's queue
     ALenum format = 0;
     int32_t channels = 0;
     int32_t rate = 0;
     std::vector<int16_t> waiting;
     size_t waitingStart = 0;  // samples before this were handed to the device already
+    bool finished = false;
   };
   bool isStream(uint32_t token) const { return token != 0 && stream_.token == token && running(); }
   void releaseStream();

@@ -135,7 +135,13 @@ bool playToEnd(Engine& engine, PlayingVideo& video) {
 }  // namespace
 
 PlayingVideo::~PlayingVideo() {
-  if (sound) sound->closeStream(soundStream);
+  // A video that played to its end lets the sound already on its way play out; one stopped
+  // early (by input, stop_task or a request to leave) falls silent at once.
+  if (!sound) return;
+  if (ended)
+    sound->finishStream(soundStream);
+  else
+    sound->closeStream(soundStream);
 }
 VideoState::~VideoState() = default;
 

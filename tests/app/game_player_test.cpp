@@ -109,13 +109,12 @@ struct VideoSound : test::EngineFixture {
   }
 };
 
-TEST_F(VideoSound, APlayedVideoIsHeardForAsLongAsItsPicturesAndNoLonger) {
+TEST_F(VideoSound, APlayedVideoIsHeardToItsEnd) {
   playVideo(*engine, path);
-  EXPECT_FALSE(engine->platform->sound.streaming()) << "the sound ends with the video";
-  test::MixedOutput out = listen(400);
+  test::MixedOutput out = listen(600);
   double heard = test::audibleSpan(out.samples, out.rate);
-  // The last part of a buffer is not heard: the pictures have ended by then.
-  EXPECT_GT(heard, 0.8);
+  // What was on its way when the last picture went plays out.
+  EXPECT_GT(heard, 0.95);
   EXPECT_LT(heard, 1.05);
   EXPECT_GT(test::rms(out.samples), 0.01);
   EXPECT_LT(test::longestSilence(out.samples, out.rate), 0.01);
@@ -128,7 +127,7 @@ TEST_F(VideoSound, TheBackgroundVideoIsHeardUntilItIsStopped) {
     SDL_Delay(20);
   }
   EXPECT_TRUE(engine->platform->sound.streaming());
-  stopBackgroundVideo(*engine);
+  stopBackgroundVideo(*engine);  // before its end: silent at once
   EXPECT_FALSE(engine->platform->sound.streaming());
   test::MixedOutput out = listen(400);
   double heard = test::audibleSpan(out.samples, out.rate);
@@ -136,14 +135,12 @@ TEST_F(VideoSound, TheBackgroundVideoIsHeardUntilItIsStopped) {
   EXPECT_LT(heard, 0.6);
 }
 
-TEST_F(VideoSound, TheLoadingVideoIsHeardAndEndsWithTheGame) {
+TEST_F(VideoSound, TheLoadingVideoIsHeardToItsEnd) {
   ASSERT_TRUE(startLoadingVideo(*engine, path));
   playLoadingVideoUntilInput(*engine);
-  EXPECT_TRUE(engine->platform->sound.streaming());
-  closeAllVideos(*engine);
-  EXPECT_FALSE(engine->platform->sound.streaming());
-  test::MixedOutput out = listen(300);
-  EXPECT_GT(test::audibleSpan(out.samples, out.rate), 0.8);
+  closeLoadingVideo(*engine);
+  test::MixedOutput out = listen(600);
+  EXPECT_GT(test::audibleSpan(out.samples, out.rate), 0.95);
 }
 
 TEST_F(VideoSound, AVideoStoppedByARequestToLeaveFallsSilent) {

@@ -194,7 +194,7 @@ std::vector<int16_t> sineSamples(int32_t rate, double hz, double seconds, int32_
   return out;
 }
 
-TEST_F(MixedSound, AStreamFedInSmallPiecesPlaysWithoutGaps) {
+TEST_F(MixedSound, AStreamFedInSmallPiecesPlaysWithoutGapsToItsEnd) {
   start(0);
   std::string problem;
   uint32_t stream = sound.openStream(1, 16000, problem);
@@ -208,11 +208,13 @@ TEST_F(MixedSound, AStreamFedInSmallPiecesPlaysWithoutGaps) {
     sound.queueStream(stream, sine.data() + at, std::min(piece, sine.size() - at));
   }
   EXPECT_TRUE(sound.streamPlaying(stream));
-  test::MixedOutput out = listen(0.4);
+  // The end: what waits for a whole buffer is handed over too, and nothing after it.
+  sound.finishStream(stream);
+  sound.queueStream(stream, sine.data(), sine.size());
+  test::MixedOutput out = listen(0.5);
   double span = test::audibleSpan(out.samples, out.rate);
-  // All but the last part of a buffer, which waits for more that never comes.
-  EXPECT_GT(span, 0.65);
-  EXPECT_LT(span, 0.85);
+  EXPECT_GT(span, 0.77);
+  EXPECT_LT(span, 0.83);
   EXPECT_LT(test::longestSilence(out.samples, out.rate), 0.005);
   EXPECT_NEAR(test::frequencyOf(out.samples, out.rate), 440, 10);
 }
