@@ -3,16 +3,17 @@
 #include <span>
 
 #include "app/run_ground.h"
-#include "core/engine.h"
-#include "core/random_number.h"
 #include "brain/backends/brain_runtime.h"
 #include "brain/compiler/compile_all.h"
 #include "brain/compiler/element_parameters.h"
 #include "brain/library/element_sounds.h"
+#include "core/engine.h"
+#include "core/random_number.h"
 #include "editor/editor_messages.h"
 #include "platform/dialogs.h"
 #include "platform/platform_state.h"
 #include "platform/run_control.h"
+#include "platform/video/video_playback.h"
 #include "project/project_session.h"
 #include "world/element_handle.h"
 #include "world/element_init.h"
@@ -156,6 +157,9 @@ void ProjectRunWorld::worldStep(Engine& engine) {
   WorldState& world = *engine.world;
   tick(elementTable(engine.memory), world.lastElement, world.tick, hooks);
   placeElementSounds(engine);
+  // A background video's sound is fed to the device every frame, not only when a brain asks
+  // how far the video is.
+  backgroundVideoPlaying(engine);
 }
 
 void ProjectRunWorld::raceUpdate(Engine& engine) { updateRace(engine.memory, engine.world->race); }

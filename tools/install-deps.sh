@@ -13,7 +13,7 @@ packages=(
   nlohmann-json3-dev                   # the automation dump
   libxbyak-dev                         # x86-64 machine code for brains
   libopenal-dev                        # element sounds: 3D sources, listener, Doppler, pitch (OpenAL Soft)
-  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev  # FFmpeg: a game's cut-scene videos
+  libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev  # FFmpeg: a game's cut-scene videos and their sound
 )
 if [[ "${1:-}" == "--tests" ]]; then
   packages+=(

@@ -75,6 +75,7 @@ bool SoundSystem::start(const SoundSettings& settings, std::string& problem) {
 
 void SoundSystem::shutDown() {
   if (context_ != nullptr) {
+    releaseStream();
     detachAll();
     alcMakeContextCurrent(nullptr);
     alcDestroyContext(context_);
@@ -209,6 +210,132 @@ void SoundSystem::restore() {
   if (!running() || !muted_) return;
   alListenerf(AL_GAIN, masterGain_);
   muted_ = false;
+}
+
+uint32_t SoundSystem::openStream(int32_t channels, int32_t rate, std::string& problem) {
+  if (!running()) {
+    problem = "there is no sound";
+    return 0;
+  }
+  releaseStream();
+  if ((channels != 1 && channels != 2) || rate < 1000 || rate > 384000) {
+    problem = "a sound of " + std::to_string(channels) + " channels at " + std::to_string(rate) +
+              " Hz cannot be played";
+    return 0;
+  }
+  alGetError();
+  Stream s;
+  alGenSources(1, &s.source);
+  s.buffers.resize(kStreamBuffers);
+  if (alGetError() == AL_NO_ERROR) alGenBuffers(kStreamBuffers, s.buffers.data());
+  if (ALenum error = alGetError(); error != AL_NO_ERROR) {
+    problem =
+        "the sound device refused it (" + std::string(alGetString(error) ? alGetString(error) : "?") + ")";
+    if (s.source != 0) alDeleteSources(1, &s.source);
+    return 0;
+  }
+  // Heard as recorded: no fall-off, no panning, no Doppler shift.
+  alSourcei(s.source, AL_SOURCE_RELATIVE, AL_TRUE);
+  alSource3f(s.source, AL_POSITION, 0, 0, 0);
+  alSourcef(s.source, AL_ROLLOFF_FACTOR, 0);
+  s.free.assign(s.buffers.begin(), s.buffers.end());
+  s.format = channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
+  s.channels = channels;
+  s.rate = rate;
+  s.token = ++lastStreamToken_;
+  if (s.token == 0) s.token = ++lastStreamToken_;
+  stream_ = std::move(s);
+  return stream_.token;
+}
+
+void SoundSystem::releaseStream() {
+  if (stream_.token == 0) return;
+  if (running()) {
+    alSourceStop(stream_.source);
+    alSourcei(stream_.source, AL_BUFFER, 0);
+    alDeleteSources(1, &stream_.source);
+    alDeleteBuffers(static_cast<ALsizei>(stream_.buffers.size()), stream_.buffers.data());
+  }
+  stream_ = Stream{};
+}
+
+void SoundSystem::closeStream(uint32_t stream) {
+  if (isStream(stream)) releaseStream();
+}
+
+void SoundSystem::finishStream(uint32_t stream) {
+  if (!isStream(stream) || stream_.finished) return;
+  feedStream(stream);
+  Stream& s = stream_;
+  // What is left goes on one more buffer of its own size: the source is not fed again.
+  size_t left = s.waiting.size() - s.waitingStart;
+  if (left > 0) {
+    ALuint buffer = 0;
+    alGetError();
+    alGenBuffers(1, &buffer);
+    if (alGetError() == AL_NO_ERROR) {
+      s.buffers.push_back(buffer);
+      alBufferData(buffer, s.format, s.waiting.data() + s.waitingStart, static_cast<ALsizei>(left * 2),
+                   s.rate);
+      alSourceQueueBuffers(s.source, 1, &buffer);
+    }
+  }
+  s.waiting.clear();
+  s.waitingStart = 0;
+  s.finished = true;
+  ALint state = AL_STOPPED, queued = 0;
+  alGetSourcei(s.source, AL_SOURCE_STATE, &state);
+  alGetSourcei(s.source, AL_BUFFERS_QUEUED, &queued);
+  if (state != AL_PLAYING && queued > 0) alSourcePlay(s.source);
+}
+
+void SoundSystem::queueStream(uint32_t stream, const int16_t* samples, size_t count) {
+  if (!isStream(stream) || stream_.finished || count == 0) return;
+  Stream& s = stream_;
+  s.waiting.insert(s.waiting.end(), samples, samples + count);
+  auto limit = static_cast<size_t>(kStreamWaitSeconds * s.rate) * static_cast<size_t>(s.channels);
+  size_t waiting = s.waiting.size() - s.waitingStart;
+  if (waiting > limit) s.waitingStart += waiting - limit;
+  feedStream(stream);
+}
+
+void SoundSystem::feedStream(uint32_t stream) {
+  if (!isStream(stream) || stream_.finished) return;
+  Stream& s = stream_;
+  ALint processed = 0;
+  alGetSourcei(s.source, AL_BUFFERS_PROCESSED, &processed);
+  while (processed-- > 0) {
+    ALuint buffer = 0;
+    alSourceUnqueueBuffers(s.source, 1, &buffer);
+    if (buffer != 0) s.free.push_back(buffer);
+  }
+  // Whole buffers only while more is to come: many small ones would leave the queue short.
+  auto chunk = static_cast<size_t>(kStreamBufferSeconds * s.rate) * static_cast<size_t>(s.channels);
+  while (!s.free.empty() && s.waiting.size() - s.waitingStart >= chunk) {
+    ALuint buffer = s.free.back();
+    alGetError();
+    alBufferData(buffer, s.format, s.waiting.data() + s.waitingStart, static_cast<ALsizei>(chunk * 2),
+                 s.rate);
+    alSourceQueueBuffers(s.source, 1, &buffer);
+    if (alGetError() != AL_NO_ERROR) break;
+    s.free.pop_back();
+    s.waitingStart += chunk;
+  }
+  if (s.waitingStart > s.waiting.size() / 2) {
+    s.waiting.erase(s.waiting.begin(), s.waiting.begin() + static_cast<ptrdiff_t>(s.waitingStart));
+    s.waitingStart = 0;
+  }
+  ALint state = AL_STOPPED, queued = 0;
+  alGetSourcei(s.source, AL_SOURCE_STATE, &state);
+  alGetSourcei(s.source, AL_BUFFERS_QUEUED, &queued);
+  if (state != AL_PLAYING && queued > 0) alSourcePlay(s.source);
+}
+
+bool SoundSystem::streamPlaying(uint32_t stream) const {
+  if (!isStream(stream)) return false;
+  ALint state = AL_STOPPED;
+  alGetSourcei(stream_.source, AL_SOURCE_STATE, &state);
+  return state == AL_PLAYING;
 }
 
 }  // namespace quarn

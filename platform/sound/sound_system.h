@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/sound/wav_reader.h"
 
@@ -92,6 +93,34 @@ class SoundSystem {
   void restore();
   bool muted() const { return muted_; }
 
+  // One stream of 16-bit samples handed over piece by piece (a video's sound track), heard as
+  // recorded wherever the listener is. Only one stream plays at a time: opening one ends the
+  // one before. openStream gives a token that names it, or 0 (with `problem`) when there is no
+  // sound or the device refuses it; calls with a token that is not the open stream's do
+  // nothing, so that a stream ended by a restart of the device is never confused with a newer one.
+  uint32_t openStream(int32_t channels, int32_t rate, std::string& problem);
+  void closeStream(uint32_t stream);
+  // Hands over all that waits and lets the stream play out to its end; nothing more is taken.
+  // It is released when it has played out and another stream opens, or the device shuts down.
+  void finishStream(uint32_t stream);
+  // Interleaved samples to be heard after those already handed over. More than the device
+  // queue holds waits here; more than kStreamWaitSeconds waiting drops the oldest, so that a
+  // stream fed faster than it plays stays with what it accompanies.
+  void queueStream(uint32_t stream, const int16_t* samples, size_t count);
+  // Moves waiting samples onto the device as its buffers free up, and starts the source (again,
+  // after it ran dry). Called often while the stream plays.
+  void feedStream(uint32_t stream);
+  // Whether a stream is open (playing or waiting for samples).
+  bool streaming() const {
+    return isStream(stream_.token) && (!stream_.finished || streamPlaying(stream_.token));
+  }
+  // Whether the device is playing the stream now.
+  bool streamPlaying(uint32_t stream) const;
+
+  static constexpr int32_t kStreamBuffers = 8;
+  static constexpr double kStreamBufferSeconds = 0.1;
+  static constexpr double kStreamWaitSeconds = 10;
+
  private:
   bool valid(int32_t element) const { return element >= 0 && element < kSoundElements; }
 
@@ -103,6 +132,23 @@ class SoundSystem {
   std::array<ALuint, kSoundElements> sources_{};
   std::array<ALuint, kSoundElements> buffers_{};
   std::array<int32_t, kSoundElements> baseFrequencies_{};
+
+  struct Stream {
+    uint32_t token = 0;
+    ALuint source = 0;
+    std::vector<ALuint> buffers;
+    std::vector<ALuint> free;  // buffers not on the source's queue
+    ALenum format = 0;
+    int32_t channels = 0;
+    int32_t rate = 0;
+    std::vector<int16_t> waiting;
+    size_t waitingStart = 0;  // samples before this were handed to the device already
+    bool finished = false;
+  };
+  bool isStream(uint32_t token) const { return token != 0 && stream_.token == token && running(); }
+  void releaseStream();
+  Stream stream_;
+  uint32_t lastStreamToken_ = 0;
 };
 
 }  // namespace quarn

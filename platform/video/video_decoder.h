@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct SDL_Surface;
 
@@ -33,9 +34,18 @@ class VideoDecoder {
   // Seconds from one picture to the next; a file without a usable rate counts as 25 per second.
   double frameSeconds() const { return frameSeconds_; }
 
-  // The sound track is not decoded here: the sound system will take the decoded samples from
-  // the stream this names once it can play a stream (-1: the video has no sound).
+  // The stream of the file's sound track (-1: the video has no sound).
   int32_t soundStream() const { return soundStream_; }
+  // Decodes the sound track from now on, alongside the pictures, as 16-bit samples of at most
+  // two channels at the track's own rate. False (with `error`) when the video has no sound or
+  // it cannot be decoded: the pictures play on without it.
+  bool startSound(std::string& error);
+  int32_t soundChannels() const { return soundChannels_; }
+  int32_t soundRate() const { return soundRate_; }
+  // Moves the interleaved samples decoded since the last call into `samples` (replacing what
+  // it held). Reading pictures reads the sound that goes with them; a sound track that turns
+  // out to be damaged stops giving samples, and the pictures go on.
+  void takeSound(std::vector<int16_t>& samples);
 
  private:
   struct Codec;
@@ -43,6 +53,8 @@ class VideoDecoder {
   SDL_Surface* picture_ = nullptr;
   double frameSeconds_ = 0.04;
   int32_t soundStream_ = -1;
+  int32_t soundChannels_ = 0;
+  int32_t soundRate_ = 0;
 };
 
 }  // namespace quarn

@@ -11,6 +11,7 @@
 #include "platform/leave_request.h"
 #include "platform/mouse.h"
 #include "platform/platform_state.h"
+#include "platform/sound/sound_system.h"
 #include "platform/video/video_decoder.h"
 
 namespace quarn {
@@ -63,7 +64,29 @@ std::unique_ptr<PlayingVideo> openVideo(Engine& engine, const std::string& path,
   video->width = width;
   video->height = height;
   video->startedMs = nowMs();
+  SoundSystem& sound = engine.platform->sound;
+  if (sound.running() && video->decoder->soundStream() >= 0) {
+    // A sound track that cannot be played leaves the pictures to play on in silence.
+    if (!video->decoder->startSound(error)) {
+      engine.log.warn("Video played without its sound: " + error);
+    } else if ((video->soundStream = sound.openStream(video->decoder->soundChannels(),
+                                                      video->decoder->soundRate(), error)) == 0) {
+      engine.log.warn("Video played without its sound: " + error);
+    } else {
+      video->sound = &sound;
+    }
+  }
   return video;
+}
+
+// Hands the sound decoded so far to the device and keeps its queue full.
+void feedSound(PlayingVideo& video) {
+  if (!video.sound) return;
+  video.decoder->takeSound(video.samples);
+  if (video.samples.empty())
+    video.sound->feedStream(video.soundStream);
+  else
+    video.sound->queueStream(video.soundStream, video.samples.data(), video.samples.size());
 }
 
 // Decodes and shows the next picture; false once the video has ended.
@@ -73,9 +96,11 @@ bool showNextPicture(Engine& engine, PlayingVideo& video) {
   if (!video.decoder->nextFrame(error)) {
     if (!error.empty()) engine.log.warn("Video stopped: " + error);
     video.ended = true;
+    feedSound(video);
     return false;
   }
   ++video.framesShown;
+  feedSound(video);
   if (video.shown) {
     SDL_Rect place{video.x, video.y, video.width, video.height};
     if (!engine.platform->presenter.presentImage(video.decoder->picture(), &place, error))
@@ -91,6 +116,7 @@ bool waitForNextPicture(Engine& engine, PlayingVideo& video) {
       video.startedMs + static_cast<uint64_t>(video.framesShown * video.decoder->frameSeconds() * 1000);
   do {
     if (inputGiven(engine)) return false;
+    feedSound(video);
     if (nowMs() < due) SDL_Delay(1);
   } while (nowMs() < due);
   return true;
@@ -108,7 +134,15 @@ bool playToEnd(Engine& engine, PlayingVideo& video) {
 
 }  // namespace
 
-PlayingVideo::~PlayingVideo() = default;
+PlayingVideo::~PlayingVideo() {
+  // A video that played to its end lets the sound already on its way play out; one stopped
+  // early (by input, stop_task or a request to leave) falls silent at once.
+  if (!sound) return;
+  if (ended)
+    sound->finishStream(soundStream);
+  else
+    sound->closeStream(soundStream);
+}
 VideoState::~VideoState() = default;
 
 VideoSize videoSizeFromName(std::string_view path, VideoSize display) {
@@ -190,6 +224,7 @@ bool backgroundVideoPlaying(Engine& engine) {
   double elapsed = static_cast<double>(nowMs() - video->startedMs) / 1000.0;
   while (!video->ended && video->framesShown * video->decoder->frameSeconds() <= elapsed)
     showNextPicture(engine, *video);
+  feedSound(*video);
   return !video->ended;
 }
 

@@ -10,11 +10,13 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quarn {
 
 struct Engine;
 class VideoDecoder;
+class SoundSystem;
 
 // `play_set`: where `play` shows its pictures and how often it plays the video.
 struct VideoSettings {
@@ -33,6 +35,11 @@ struct PlayingVideo {
   int32_t framesShown = 0;
   bool ended = false;
   bool shown = true;  // false for a background video: it plays for its sound only
+  // The video's sound on the sound system's stream (none without sound or a sound track);
+  // it ends with the video.
+  SoundSystem* sound = nullptr;
+  uint32_t soundStream = 0;
+  std::vector<int16_t> samples;
   ~PlayingVideo();
 };
 
@@ -63,7 +70,9 @@ void closeLoadingVideo(Engine& engine);
 // `play`: the video at the place and size of the settings, `repetitions` times; any input
 // stops it at once. A file that cannot be played is reported and skipped.
 void playVideo(Engine& engine, const std::string& path);
-// `play_task`, `play_task_status`, `stop_task`.
+// `play_task`, `play_task_status`, `stop_task`. The background video is kept going (its
+// pictures decoded as their time comes, its sound fed to the device) whenever its status is
+// asked and once a frame.
 void startBackgroundVideo(Engine& engine, const std::string& path);
 bool backgroundVideoPlaying(Engine& engine);
 void stopBackgroundVideo(Engine& engine);

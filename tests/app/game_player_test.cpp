@@ -8,8 +8,10 @@
 #include <chrono>
 
 #include "platform/leave_request.h"
+#include "platform/platform_state.h"
 #include "platform/video/video_playback.h"
 #include "tests/app/engine_fixture.h"
+#include "tests/support/sound_output.h"
 
 namespace quarn {
 namespace {
@@ -78,6 +80,7 @@ TEST_F(VideoPlayback, TheBackgroundVideoPlaysByTheClockUntilItEndsOrIsStopped) {
   EXPECT_FALSE(backgroundVideoPlaying(*engine));
   startBackgroundVideo(*engine, path);
   EXPECT_TRUE(backgroundVideoPlaying(*engine));
+  EXPECT_FALSE(engine->platform->sound.streaming());
   SDL_Delay(1200);
   EXPECT_FALSE(backgroundVideoPlaying(*engine));
   startBackgroundVideo(*engine, path);
@@ -85,6 +88,77 @@ TEST_F(VideoPlayback, TheBackgroundVideoPlaysByTheClockUntilItEndsOrIsStopped) {
   stopBackgroundVideo(*engine);
   EXPECT_FALSE(backgroundVideoPlaying(*engine));
   startBackgroundVideo(*engine, path + ".missing");
+  EXPECT_FALSE(backgroundVideoPlaying(*engine));
+}
+
+// A video's sound through the sound device's wave-file back end: what is measured is what the
+// device really mixed.
+struct VideoSound : test::EngineFixture {
+  std::string path = (test::testdataDir() / "avi/mjpeg_32x24_pcm16k.avi").string();  // one second
+  void SetUp() override {
+    test::EngineFixture::SetUp();
+    test::waveOutputFile();
+    engine->automation.fast = false;
+    std::string problem;
+    ASSERT_TRUE(engine->platform->sound.start({3, 0}, problem)) << problem;
+  }
+  test::MixedOutput listen(int32_t ms) {
+    SDL_Delay(ms);
+    engine->platform->sound.shutDown();
+    return test::MixedOutput::read(test::waveOutputFile());
+  }
+};
+
+TEST_F(VideoSound, APlayedVideoIsHeardToItsEnd) {
+  playVideo(*engine, path);
+  test::MixedOutput out = listen(600);
+  double heard = test::audibleSpan(out.samples, out.rate);
+  // What was on its way when the last picture went plays out.
+  EXPECT_GT(heard, 0.95);
+  EXPECT_LT(heard, 1.05);
+  EXPECT_GT(test::rms(out.samples), 0.01);
+  EXPECT_LT(test::longestSilence(out.samples, out.rate), 0.01);
+}
+
+TEST_F(VideoSound, TheBackgroundVideoIsHeardUntilItIsStopped) {
+  startBackgroundVideo(*engine, path);
+  for (int i = 0; i < 25; ++i) {
+    EXPECT_TRUE(backgroundVideoPlaying(*engine));
+    SDL_Delay(20);
+  }
+  EXPECT_TRUE(engine->platform->sound.streaming());
+  stopBackgroundVideo(*engine);  // before its end: silent at once
+  EXPECT_FALSE(engine->platform->sound.streaming());
+  test::MixedOutput out = listen(400);
+  double heard = test::audibleSpan(out.samples, out.rate);
+  EXPECT_GT(heard, 0.3);
+  EXPECT_LT(heard, 0.6);
+}
+
+TEST_F(VideoSound, TheLoadingVideoIsHeardToItsEnd) {
+  ASSERT_TRUE(startLoadingVideo(*engine, path));
+  playLoadingVideoUntilInput(*engine);
+  closeLoadingVideo(*engine);
+  test::MixedOutput out = listen(600);
+  EXPECT_GT(test::audibleSpan(out.samples, out.rate), 0.95);
+}
+
+TEST_F(VideoSound, AVideoStoppedByARequestToLeaveFallsSilent) {
+  requestLeave("SIGTERM");
+  playVideo(*engine, path);
+  clearLeaveRequest();
+  EXPECT_FALSE(engine->platform->sound.streaming());
+  EXPECT_LT(test::rms(listen(300).samples), 0.0005);
+}
+
+TEST_F(VideoSound, WithoutSoundTheVideoStillPlays) {
+  engine->platform->sound.shutDown();
+  std::string problem;
+  EXPECT_FALSE(engine->platform->sound.start({0, 0}, problem));
+  startBackgroundVideo(*engine, path);
+  EXPECT_TRUE(backgroundVideoPlaying(*engine));
+  EXPECT_FALSE(engine->platform->sound.streaming());
+  SDL_Delay(1200);
   EXPECT_FALSE(backgroundVideoPlaying(*engine));
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <span>
 #include <string>
@@ -47,6 +48,23 @@ inline std::string waveFileConfig(const std::filesystem::path& output) {
   return "[general]\ndrivers = wave\nchannels = stereo\nsample-type = int16\nhrtf = false\n"
          "[wave]\nfile = " +
          output.string() + "\n";
+}
+
+// The file this test program's sound device writes its output to. OpenAL Soft reads its
+// configuration once a process, so every test of a program shares one file, named before the
+// first device opens.
+inline const std::filesystem::path& waveOutputFile() {
+  struct WaveOutput {
+    ScratchDir dir;
+    std::filesystem::path output = dir / "mixed.wav";
+    WaveOutput() {
+      writeFile(dir / "alsoft.conf", waveFileConfig(output));
+      setenv("ALSOFT_CONF", (dir / "alsoft.conf").c_str(), 1);
+      setenv("ALSOFT_DRIVERS", "wave", 1);
+    }
+  };
+  static WaveOutput w;
+  return w.output;
 }
 
 // The mixed output: samples in -1..1 (the channels averaged, or only channel 0 or 1), and the

@@ -42,29 +42,12 @@ TEST(SoundRules, RatesPitchesAndVolumes) {
   EXPECT_FLOAT_EQ(gainOfVolume(500), 1.0f);  // no louder than recorded
 }
 
-// Every process that opens the device writes its output to one file, named before the
-// library reads its configuration.
-struct WaveOutput {
-  test::ScratchDir dir;
-  fs::path output = dir / "mixed.wav";
-  WaveOutput() {
-    test::writeFile(dir / "alsoft.conf", test::waveFileConfig(output));
-    setenv("ALSOFT_CONF", (dir / "alsoft.conf").c_str(), 1);
-    setenv("ALSOFT_DRIVERS", "wave", 1);
-  }
-};
-
-const WaveOutput& waveOutput() {
-  static WaveOutput w;
-  return w;
-}
-
 struct MixedSound : ::testing::Test {
   SoundSystem sound;
   WavSound tone;
 
   void SetUp() override {
-    waveOutput();
+    test::waveOutputFile();
     std::string bytes = test::sineWav(22050, 440, 0.1);
     std::string problem;
     ASSERT_TRUE(readWav({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, tone, problem));
@@ -81,7 +64,7 @@ struct MixedSound : ::testing::Test {
   test::MixedOutput listen(double seconds) {
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
     sound.shutDown();
-    return test::MixedOutput::read(waveOutput().output);
+    return test::MixedOutput::read(test::waveOutputFile());
   }
 };
 
@@ -149,8 +132,8 @@ TEST_F(MixedSound, ASoundToTheRightIsLouderOnTheRight) {
     sound.play(0, false);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     sound.shutDown();
-    double left = test::rms(test::MixedOutput::read(waveOutput().output, 0).between(0.1, 0.25));
-    double right = test::rms(test::MixedOutput::read(waveOutput().output, 1).between(0.1, 0.25));
+    double left = test::rms(test::MixedOutput::read(test::waveOutputFile(), 0).between(0.1, 0.25));
+    double right = test::rms(test::MixedOutput::read(test::waveOutputFile(), 1).between(0.1, 0.25));
     if (at.x > 0)
       EXPECT_GT(right, 3 * left) << left << " " << right;
     else
@@ -201,6 +184,86 @@ TEST_F(MixedSound, ABoxInsideABoxKeepsTheSilenceUntilTheOuterOneCloses) {
   sound.shutDown();
 }
 
+// A sine of `hz` as 16-bit samples, `channels` interleaved (only the first carries it).
+std::vector<int16_t> sineSamples(int32_t rate, double hz, double seconds, int32_t channels = 1) {
+  std::vector<int16_t> out;
+  for (int32_t i = 0; i < static_cast<int32_t>(rate * seconds); ++i) {
+    out.push_back(static_cast<int16_t>(24000 * std::sin(2 * M_PI * hz * i / rate)));
+    for (int32_t c = 1; c < channels; ++c) out.push_back(0);
+  }
+  return out;
+}
+
+TEST_F(MixedSound, AStreamFedInSmallPiecesPlaysWithoutGapsToItsEnd) {
+  start(0);
+  std::string problem;
+  uint32_t stream = sound.openStream(1, 16000, problem);
+  ASSERT_NE(stream, 0u) << problem;
+  // A thirtieth of a second at a time, as a video's pictures bring it.
+  std::vector<int16_t> sine = sineSamples(16000, 440, 0.8);
+  const size_t piece = 16000 / 30;
+  auto begun = std::chrono::steady_clock::now();
+  for (size_t at = 0; at < sine.size(); at += piece) {
+    std::this_thread::sleep_until(begun + std::chrono::duration<double>(static_cast<double>(at) / 16000));
+    sound.queueStream(stream, sine.data() + at, std::min(piece, sine.size() - at));
+  }
+  EXPECT_TRUE(sound.streamPlaying(stream));
+  // The end: what waits for a whole buffer is handed over too, and nothing after it.
+  sound.finishStream(stream);
+  sound.queueStream(stream, sine.data(), sine.size());
+  test::MixedOutput out = listen(0.5);
+  double span = test::audibleSpan(out.samples, out.rate);
+  EXPECT_GT(span, 0.77);
+  EXPECT_LT(span, 0.83);
+  EXPECT_LT(test::longestSilence(out.samples, out.rate), 0.005);
+  EXPECT_NEAR(test::frequencyOf(out.samples, out.rate), 440, 10);
+}
+
+TEST_F(MixedSound, AClosedStreamFallsSilentAndAnOldTokenDoesNothing) {
+  start(0);
+  std::string problem;
+  uint32_t first = sound.openStream(2, 22050, problem);
+  ASSERT_NE(first, 0u) << problem;
+  std::vector<int16_t> sine = sineSamples(22050, 440, 3, 2);
+  // Far more than the device queue holds: the rest waits, and goes when the stream is closed.
+  sound.queueStream(first, sine.data(), sine.size());
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  sound.closeStream(first);
+  EXPECT_FALSE(sound.streamPlaying(first));
+  sound.queueStream(first, sine.data(), sine.size());  // closed: nothing is heard
+  test::MixedOutput out = listen(0.4);
+  double span = test::audibleSpan(out.samples, out.rate);
+  EXPECT_GT(span, 0.3);
+  EXPECT_LT(span, 0.55);
+  // Only the left channel carried the tone.
+  double left = test::rms(test::MixedOutput::read(test::waveOutputFile(), 0).between(0.1, 0.3));
+  double right = test::rms(test::MixedOutput::read(test::waveOutputFile(), 1).between(0.1, 0.3));
+  EXPECT_GT(left, 0.1);
+  EXPECT_LT(right, 0.01);
+
+  // A stream of a device that was started again is not the new device's stream.
+  start(0);
+  uint32_t second = sound.openStream(1, 22050, problem);
+  ASSERT_NE(second, 0u);
+  EXPECT_NE(second, first);
+  sound.queueStream(first, sine.data(), sine.size());
+  sound.closeStream(first);
+  EXPECT_FALSE(sound.streamPlaying(second)) << "nothing was queued on it";
+  EXPECT_LT(test::rms(listen(0.3).samples), 0.0005);
+}
+
+TEST_F(MixedSound, AStreamIsSilentWhileTheOutputIsMuted) {
+  start(0);
+  std::string problem;
+  uint32_t stream = sound.openStream(1, 22050, problem);
+  ASSERT_NE(stream, 0u) << problem;
+  MutedSound box(sound);
+  std::vector<int16_t> sine = sineSamples(22050, 440, 0.5);
+  sound.queueStream(stream, sine.data(), sine.size());
+  EXPECT_TRUE(sound.streamPlaying(stream));
+  EXPECT_LT(test::rms(listen(0.4).samples), 0.0005);
+}
+
 TEST(SoundSwitchedOff, NoDeviceIsOpenedAndEveryCallDoesNothing) {
   SoundSystem sound;
   std::string problem;
@@ -218,6 +281,13 @@ TEST(SoundSwitchedOff, NoDeviceIsOpenedAndEveryCallDoesNothing) {
   EXPECT_FALSE(sound.playing(0));
   EXPECT_FALSE(sound.has(0));
   EXPECT_EQ(sound.baseFrequency(0), 0);
+  problem.clear();
+  uint32_t stream = sound.openStream(1, 22050, problem);
+  EXPECT_EQ(stream, 0u);
+  EXPECT_FALSE(problem.empty());
+  std::vector<int16_t> silence(100);
+  sound.queueStream(stream, silence.data(), silence.size());
+  EXPECT_FALSE(sound.streamPlaying(stream));
 }
 
 }  // namespace

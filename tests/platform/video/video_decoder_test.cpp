@@ -6,7 +6,10 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "platform/video/video_playback.h"
 #include "tests/support/test_support.h"
@@ -60,6 +63,48 @@ TEST(VideoDecoder, DecodesEveryFrameOfTheSampleFilesAtTheSizeAsked) {
   std::string error;
   ASSERT_TRUE(withSound.open(avi("mjpeg_32x24_pcm16k.avi"), 8, 8, error));
   EXPECT_GE(withSound.soundStream(), 0);
+}
+
+// Every sample of the sound track, decoded alongside the pictures.
+std::vector<int16_t> decodeAllSound(VideoDecoder& decoder, int& frames) {
+  std::vector<int16_t> all, piece;
+  std::string error;
+  frames = 0;
+  while (decoder.nextFrame(error)) {
+    ++frames;
+    decoder.takeSound(piece);
+    all.insert(all.end(), piece.begin(), piece.end());
+  }
+  decoder.takeSound(piece);
+  all.insert(all.end(), piece.begin(), piece.end());
+  return all;
+}
+
+TEST(VideoDecoder, DecodesTheSoundTrackAlongsideThePictures) {
+  VideoDecoder decoder;
+  std::string error;
+  ASSERT_TRUE(decoder.open(avi("mjpeg_32x24_pcm16k.avi"), 8, 8, error)) << error;
+  ASSERT_TRUE(decoder.startSound(error)) << error;
+  EXPECT_EQ(decoder.soundRate(), 16000);
+  ASSERT_GE(decoder.soundChannels(), 1);
+  int frames = 0;
+  std::vector<int16_t> sound = decodeAllSound(decoder, frames);
+  EXPECT_EQ(frames, 20) << "the pictures are all there still";
+  // 20 pictures of 0.05 s: one second of sound.
+  double seconds = static_cast<double>(sound.size()) / decoder.soundChannels() / decoder.soundRate();
+  EXPECT_NEAR(seconds, 1.0, 0.05);
+  int16_t loudest = 0;
+  for (int16_t v : sound) loudest = std::max<int16_t>(loudest, static_cast<int16_t>(std::abs(v)));
+  EXPECT_GT(loudest, 1000) << "the track is not silence";
+  // A repetition hears it again from the start, nothing left over from before.
+  ASSERT_TRUE(decoder.rewind());
+  std::vector<int16_t> again = decodeAllSound(decoder, frames);
+  EXPECT_EQ(again, sound);
+
+  VideoDecoder silent;
+  ASSERT_TRUE(silent.open(avi("uncompressed_dib_64x64.avi"), 8, 8, error));
+  EXPECT_FALSE(silent.startSound(error));
+  EXPECT_FALSE(error.empty());
 }
 
 TEST(VideoDecoder, BrokenFilesStopWithAMessage) {
