@@ -11,6 +11,7 @@ packages=(
   nlohmann-json3-dev                   # the automation dump
   libxbyak-dev                         # x86-64 machine code for brains
   libopenal-dev                        # element sounds: 3D sources, listener, Doppler, pitch (OpenAL Soft)
+  libenet-dev                          # network sessions: UDP with reliable, sequenced channels (ENet)
 )
 if [[ "${1:-}" == "--tests" ]]; then
   packages+=(
