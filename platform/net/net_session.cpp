@@ -305,7 +305,10 @@ void NetSession::takeOverOrReconnect() {
     notice("You have become the host\r\n");
     std::vector<Member> waiting;
     waiting.swap(waiting_);
-    for (const Member& m : waiting) admit(m);
+    for (const Member& m : waiting) {
+      admit(m);
+      notice("\"" + m.name + "\" has joined\r\n");
+    }
     if (!members_.empty()) sendRoster();
     return;
   }

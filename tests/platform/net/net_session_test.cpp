@@ -93,7 +93,9 @@ TEST(NetSession, ThreePlayersHearEachOtherAndTheHostHandsOver) {
   EXPECT_TRUE(first.state.host());
   EXPECT_FALSE(second.state.host());
   EXPECT_FALSE(second.noticed("You have become the host\r\n"));
-  first.notices.clear();  // the roster announced "second" before; now it joins the new host
+  // The roster announced "second" before the hand-over; what counts is its joining after it.
+  auto handOver = std::find(first.notices.begin(), first.notices.end(), "You have become the host\r\n");
+  first.notices.erase(first.notices.begin(), handOver + 1);
   EXPECT_TRUE(waitFor([&] { return first.noticed("\"second\" has joined\r\n"); }));
   second.send(3, 2, 333);
   EXPECT_TRUE(waitFor([&] { return first.heard(333); }));
