@@ -8,6 +8,7 @@
 #include "brain/library/global_handlers.h"
 #include "brain/library/input_handlers.h"
 #include "brain/library/motion_handlers.h"
+#include "brain/library/network_handlers.h"
 #include "brain/library/program_handlers.h"
 #include "brain/library/query_handlers.h"
 #include "brain/library/race_handlers.h"
@@ -28,6 +29,7 @@ constexpr std::span<const HandlerBinding> kModules[] = {
     handlers::kStringBindings, handlers::kArrayBindings,  handlers::kGlobalBindings,
     handlers::kProgramBindings, handlers::kInputBindings, handlers::kSystemBindings,
     handlers::kTrackBindings, handlers::kRaceBindings, handlers::kSoundBindings,
+    handlers::kNetworkBindings,
 };
 
 constexpr bool bindingsAreSound() {
