@@ -138,6 +138,7 @@ bool NetSession::joinSession(const JoinOptions& options, uint32_t gameId, const 
 
 bool NetSession::start(const std::string& playerName, uint32_t gameId, bool host) {
   playerName_ = cleanName(playerName);
+  gameId_ = gameId;
   isHost_ = host;
   members_.clear();
   quit_ = false;

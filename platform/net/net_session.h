@@ -46,6 +46,7 @@ class NetSession {
 
   bool open() const { return worker_.joinable(); }
   uint16_t port() const { return port_; }
+  uint32_t gameId() const { return gameId_; }
 
   // Main thread: a state packet (sent unreliably: a newer one replaces it) or a text (sent
   // reliably) to every other player.
@@ -85,6 +86,7 @@ class NetSession {
   ENetHost* host_ = nullptr;
   ENetPeer* upstream_ = nullptr;  // on a joined player: the connection to the host
   uint16_t port_ = 0;
+  uint32_t gameId_ = 0;
   bool isHost_ = false;
   std::string playerName_;
   uint32_t myOrder_ = 0;

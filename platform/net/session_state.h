@@ -19,8 +19,6 @@
 
 namespace quarn {
 
-// Incoming-state word 14: -1 until the first update for the element arrived, 0 from then on.
-inline constexpr int kInReceived = 14;
 inline constexpr int kSendCountdownStart = 90;
 inline constexpr int kActivityPeriod = 128;  // frames between halvings of the activity counters
 inline constexpr size_t kTextBufferBytes = 4096;

@@ -47,6 +47,8 @@ inline constexpr int kInSpin = 6;
 inline constexpr int kInRotation = 9;
 inline constexpr int kInFlags = 12;
 inline constexpr int kInFrame = 13;
+// -1 until the first update for the element arrived, 0 from then on.
+inline constexpr int kInReceived = 14;
 
 using NetStateWords = std::array<int32_t, kNetStateWords>;
 
