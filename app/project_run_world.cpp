@@ -3,6 +3,7 @@
 #include <span>
 
 #include "app/run_ground.h"
+#include "app/network_exchange.h"
 #include "brain/backends/brain_runtime.h"
 #include "brain/compiler/compile_all.h"
 #include "brain/compiler/element_parameters.h"
@@ -60,9 +61,15 @@ class RunTickHooks : public TickHooks {
     runElementBrain(brains, brains.runContext, index);
     return engine_.run.exitRequest != kRunStopped;
   }
+  bool networkSession() override { return engine_.platform->network.active(); }
+  void shareElement(int32_t index, ElementRecord& r, const SharedFields& saved) override {
+    shareRunElement(engine_, outgoing_, index, r, saved);
+  }
+  void networkExchange(uint32_t counter) override { exchangeNetwork(engine_, outgoing_, counter); }
 
  private:
   Engine& engine_;
+  std::vector<OutgoingElement> outgoing_;  // the local elements published in this tick
 };
 
 // Tracks are loaded into the pool, ahead of the brains' string literals; every other kind gets

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/main_driver.h"
+#include "app/network_start.h"
 #include "brain/library/element_sounds.h"
 #include "core/engine.h"
 #include "core/lookup_tables.h"
@@ -127,6 +128,7 @@ void shutDown(Engine& engine) {
   std::remove(engine.paths.tempFilePath->str().c_str());
   std::remove((engine.paths.dataDirectory->str() + "temp.tmp").c_str());
   PlatformState& platform = *engine.platform;
+  closeNetworkSession(engine);
   platform.sound.shutDown();
   platform.script.reset();
   platform.joysticks.close();
@@ -155,8 +157,11 @@ int runProgram(int argc, char** argv) {
   if (!readScript(engine)) return kBadScriptExit;
   setPaths(engine);
   loadStartupData(engine);
-  if (exists(engine.paths.baseDirectory->str() + "netmode.ini"))
-    engine.log.warn("netmode.ini found, but network sessions are not available yet; starting without one");
+  if (exists(engine.paths.baseDirectory->str() + "netmode.ini") && !startNetworkSession(engine)) {
+    shutDown(engine);
+    SDL_Quit();
+    return 0;
+  }
   int status = 0;
   if (openWindow(engine)) {
     // After the display: config.ini has been read and checked by then.

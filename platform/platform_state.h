@@ -15,6 +15,8 @@
 #include "platform/joysticks.h"
 #include "platform/main_window.h"
 #include "platform/mouse.h"
+#include "platform/net/net_session.h"
+#include "platform/net/session_state.h"
 #include "platform/sound/sound_system.h"
 #include "platform/window_input.h"
 
@@ -32,6 +34,10 @@ struct PlatformState {
   FramePresenter presenter;
   SoundSystem sound;
   EngineSettings settings;  // config.ini as checked at start
+  // The network session: what arrives (read by the world step and the brains) and, while
+  // "netmode.ini" opened one, the connection itself.
+  SessionState network;
+  std::unique_ptr<NetSession> session;
   std::array<SDL_Color, 256> panelPalette{};
   std::array<SDL_Color, 256> uiPalette = defaultPalette();
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the normal build with its unit and end-to-end tests,
-# the unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer, and a short run
-# of each fuzz target.
+# the unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer, the network tests
+# under ThreadSanitizer, and a short run of each fuzz target.
 # Usage: tools/run-tests.sh [--quick]   (--quick: the normal build's tests only)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -20,6 +20,11 @@ echo "== sanitizers"
 cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUARN_SANITIZE=ON -DQUARN_TESTS=ON -DQUARN_BENCH=OFF
 cmake --build "$root/build-asan" -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions="$root/tools/lsan-suppressions.txt" ctest --test-dir "$root/build-asan" --output-on-failure --no-tests=error -j "$jobs"
+
+echo "== thread sanitizer (the network tests: a worker thread receives while the world step reads)"
+cmake -S "$root" -B "$root/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARN_TSAN=ON -DQUARN_TESTS=ON -DQUARN_BENCH=OFF
+cmake --build "$root/build-tsan" -j "$jobs" --target net_tests
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" "$root/build-tsan/tests/net_tests"
 
 echo "== fuzz targets"
 CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

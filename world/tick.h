@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "world/element_record.h"
+#include "world/network_sharing.h"
 
 namespace quarn {
 
@@ -30,6 +31,12 @@ class TickHooks {
   // Runs element `index`'s brain once and counts the run in its timer. False when the run has
   // been stopped (a run-time error): the brains after it wait for a tick that never comes.
   virtual bool runBrain(int32_t index) = 0;
+  // Network sharing (world/network_sharing.h); without a session nothing is shared.
+  virtual bool networkSession() { return false; }
+  // After element `index`'s brain, for an element that shares fields: publish or apply.
+  virtual void shareElement(int32_t, ElementRecord&, const SharedFields&) {}
+  // At the end of every tick: the session's statistics and sending.
+  virtual void networkExchange(uint32_t) {}
 };
 
 // One tick over elements 0..lastElement of `table` (lastElement is limited to the table).

@@ -12,6 +12,7 @@
 #include "brain/library/ground_handlers.h"
 #include "brain/library/input_handlers.h"
 #include "brain/library/motion_handlers.h"
+#include "brain/library/network_handlers.h"
 #include "brain/library/program_handlers.h"
 #include "brain/library/query_handlers.h"
 #include "brain/library/race_handlers.h"
@@ -36,6 +37,7 @@ constexpr std::span<const HandlerBinding> kModules[] = {
     handlers::kTrackBindings, handlers::kRaceBindings, handlers::kSoundBindings,
     handlers::kCollisionBindings, handlers::kGroundBindings,
     handlers::kSettingsBindings, handlers::kGameBindings, handlers::kVideoBindings, handlers::kDialogBindings,
+    handlers::kNetworkBindings,
 };
 
 constexpr bool bindingsAreSound() {

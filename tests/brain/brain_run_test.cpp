@@ -204,13 +204,13 @@ TEST_P(BrainRun, StringLiteralsPassTheirPoolAddress) {
 }
 
 TEST_P(BrainRun, AnInstructionWithoutHandlerIsReportedAndTheBrainGoesOn) {
-  // machine_element has no handler yet in this build; the check below keeps the test honest.
-  ASSERT_EQ(handlerFor(handlerTable(), findInstruction("machine_element")), nullptr);
-  ASSERT_TRUE(h.compile(brainText({"var x", "var y", "x = 5", "x = machine_element(element)", "y = 1"})));
+  // camera_fov has no handler yet in this build; the check below keeps the test honest.
+  ASSERT_EQ(handlerFor(handlerTable(), findInstruction("camera_fov")), nullptr);
+  ASSERT_TRUE(h.compile(brainText({"var x", "var y", "x = 5", "x = camera_fov(element)", "y = 1"})));
   EXPECT_EQ(h.run(), BrainRunStatus::Returned);
   EXPECT_EQ(h.variable(1), 0);
   EXPECT_EQ(h.variable(2), 1);
-  EXPECT_EQ(h.errors().texts, std::vector<std::string>{"Instruction 'machine_element' is not available yet"});
+  EXPECT_EQ(h.errors().texts, std::vector<std::string>{"Instruction 'camera_fov' is not available yet"});
 }
 
 TEST_P(BrainRun, EachRunCountsInTheTimer) {

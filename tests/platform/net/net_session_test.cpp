@@ -1,0 +1,188 @@
+// Sessions over ENet on loopback (127.0.0.1 only), three in one process: packets reach every
+// other player through the host, a player that quits is announced, a host that quits hands
+// over to the oldest remaining player, and hostile peers are counted, never applied. Every wait
+// is bounded.
+
+#include "platform/net/net_session.h"
+
+#include <enet/enet.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+
+namespace quarn {
+namespace {
+
+constexpr uint32_t kGame = 0x6E657431;
+
+bool waitFor(const std::function<bool()>& done, int millis = 5000) {
+  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(millis);
+  while (std::chrono::steady_clock::now() < until) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return done();
+}
+
+struct Player {
+  SessionState state;
+  NetSession session{state};
+  std::array<uint32_t, kNetElementCount> netSync{};
+  std::vector<std::string> notices;
+  Player() { netSync[3] = kSyncPosition; }
+  void view() { state.setReceiverView(netSync, 20, 0); }
+  bool host(std::string& problem) {
+    bool ok = session.hostSession(0, kGame, "host", problem);
+    view();
+    return ok;
+  }
+  bool join(uint16_t port, const std::string& name, std::string& problem) {
+    JoinOptions options;
+    options.port = port;
+    options.attempts = 3;
+    bool ok = session.joinSession(options, kGame, name, problem);
+    view();
+    return ok;
+  }
+  void send(int32_t player, uint16_t sequence, int32_t x) {
+    OutgoingElement e;
+    e.number = 3;
+    e.netSync = kSyncPosition;
+    e.words[kInPosition] = x;
+    session.sendState(buildStatePacket({kGame, player, sequence}, std::span(&e, 1), false, {}));
+  }
+  bool heard(int32_t x) { return state.incoming(3)[kInPosition] == x; }
+  bool noticed(const std::string& text) {
+    for (std::string& n : session.takeNotices()) notices.push_back(n);
+    return std::find(notices.begin(), notices.end(), text) != notices.end();
+  }
+};
+
+TEST(NetSession, ThreePlayersHearEachOtherAndTheHostHandsOver) {
+  auto host = std::make_unique<Player>();
+  Player first, second;
+  std::string problem;
+  ASSERT_TRUE(host->host(problem)) << problem;
+  ASSERT_NE(host->session.port(), 0);
+  EXPECT_TRUE(host->state.host());
+  ASSERT_TRUE(first.join(host->session.port(), "first", problem)) << problem;
+  ASSERT_TRUE(waitFor([&] { return host->noticed("\"first\" has joined\r\n"); }));
+  ASSERT_TRUE(second.join(host->session.port(), "second", problem)) << problem;
+  ASSERT_TRUE(waitFor([&] { return host->noticed("\"second\" has joined\r\n"); }));
+  EXPECT_TRUE(waitFor([&] { return second.noticed("\"first\" has joined\r\n"); }));
+  EXPECT_FALSE(first.state.host());
+
+  // A joined player's packet reaches the host and, through it, the other player.
+  first.send(2, 1, 111);
+  EXPECT_TRUE(waitFor([&] { return host->heard(111) && second.heard(111); }));
+  host->send(1, 1, 222);
+  EXPECT_TRUE(waitFor([&] { return first.heard(222) && second.heard(222); }));
+  second.session.sendText("hi");
+  TextMessage text;
+  EXPECT_TRUE(waitFor([&] { return first.state.pollText(text); }));
+  EXPECT_EQ(text.text, "hi");
+
+  // The host quits: the oldest remaining player takes over, the other one follows it, and the
+  // two go on hearing each other.
+  host.reset();
+  ASSERT_TRUE(waitFor([&] { return first.noticed("You have become the host\r\n"); }));
+  EXPECT_TRUE(first.state.host());
+  EXPECT_FALSE(second.state.host());
+  EXPECT_FALSE(second.noticed("You have become the host\r\n"));
+  // The roster announced "second" before the hand-over; what counts is its joining after it.
+  auto handOver = std::find(first.notices.begin(), first.notices.end(), "You have become the host\r\n");
+  first.notices.erase(first.notices.begin(), handOver + 1);
+  EXPECT_TRUE(waitFor([&] { return first.noticed("\"second\" has joined\r\n"); }));
+  second.send(3, 2, 333);
+  EXPECT_TRUE(waitFor([&] { return first.heard(333); }));
+  first.send(2, 2, 444);
+  EXPECT_TRUE(waitFor([&] { return second.heard(444); }));
+
+  // A player that quits is announced to the host.
+  second.session.close();
+  EXPECT_TRUE(waitFor([&] { return first.noticed("\"second\" has left\r\n"); }));
+}
+
+TEST(NetSession, JoiningNobodyFailsAfterItsAttempts) {
+  // A port that was just free: bind one, note it, let it go.
+  Player probe;
+  std::string problem;
+  ASSERT_TRUE(probe.host(problem)) << problem;
+  uint16_t port = probe.session.port();
+  probe.session.close();
+
+  Player lonely;
+  JoinOptions options;
+  options.port = port;
+  options.attempts = 2;
+  options.attemptMillis = 200;
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(lonely.session.joinSession(options, kGame, "x", problem));
+  EXPECT_FALSE(problem.empty());
+  EXPECT_FALSE(lonely.session.open());
+  EXPECT_FALSE(lonely.state.active());
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(400));
+  options.address = "not an address";
+  EXPECT_FALSE(lonely.session.joinSession(options, kGame, "x", problem));
+}
+
+// A peer that speaks ENet but sends junk, other games' packets, floods and oversized packets:
+// the session counts and drops them and still hears the honest player.
+TEST(NetSession, HostilePeerIsCountedNotApplied) {
+  Player host;
+  std::string problem;
+  ASSERT_TRUE(host.host(problem)) << problem;
+
+  ENetAddress address{};
+  enet_address_set_host_ip(&address, "127.0.0.1");
+  address.port = host.session.port();
+  ENetHost* raw = enet_host_create(nullptr, 1, 2, 0, 0);
+  ASSERT_NE(raw, nullptr);
+  ENetPeer* peer = enet_host_connect(raw, &address, 2, 0);
+  ENetEvent event;
+  bool connected = false;
+  for (int i = 0; i < 200 && !connected; ++i)
+    connected = enet_host_service(raw, &event, 10) > 0 && event.type == ENET_EVENT_TYPE_CONNECT;
+  ASSERT_TRUE(connected);
+
+  auto sendRaw = [&](std::vector<uint8_t> bytes, uint8_t channel = 0) {
+    enet_peer_send(peer, channel, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
+  };
+  OutgoingElement e;
+  e.number = 3;
+  e.netSync = kSyncPosition;
+  e.words[kInPosition] = 9;
+  std::vector<uint8_t> good = buildStatePacket({kGame, 4, 1}, std::span(&e, 1), false, {});
+  std::vector<uint8_t> cut(good.begin(), good.end() - 1);
+  std::vector<uint8_t> other = buildStatePacket({kGame ^ 1, 4, 2}, std::span(&e, 1), false, {});
+  constexpr int kFlood = 500;
+  for (int i = 0; i < kFlood; ++i) sendRaw(cut);
+  sendRaw(other);
+  sendRaw({'R', 0xFF, 0xFF, 0xFF, 0xFF}, 1);  // a roster from a non-host
+  sendRaw(good);
+  sendRaw(good);  // replayed
+  // Larger than the receive buffer: ENet refuses it before it is ever handed over (had it
+  // been, it would count as malformed). It is sent last, as ENet then stalls the channel.
+  sendRaw(std::vector<uint8_t>(kNetMaxPacketBytes + 100, 1));
+  // The raw peer sends only while it is serviced.
+  EXPECT_TRUE(waitFor([&] {
+    enet_host_service(raw, &event, 1);
+    return host.heard(9) && host.state.counts().replayed == 1;
+  }));
+  ReceiveCounts counts = host.state.counts();
+  EXPECT_EQ(counts.malformed, static_cast<uint64_t>(kFlood));
+  EXPECT_EQ(counts.otherGame, 1u);
+  EXPECT_EQ(counts.applied, 1u);
+  EXPECT_TRUE(host.state.mismatch(1));
+  for (int i = 0; i < 50; ++i) enet_host_service(raw, &event, 2);
+  EXPECT_EQ(host.state.counts().malformed, static_cast<uint64_t>(kFlood));
+  enet_peer_disconnect_now(peer, 0);
+  enet_host_destroy(raw);
+}
+
+}  // namespace
+}  // namespace quarn
