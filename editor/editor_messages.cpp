@@ -135,7 +135,7 @@ int answerBox(Engine& engine, int32_t index1, int32_t index2) {
     if (event.key && event.scanCode == kScanEnter) return 1;
     if (event.key && event.scanCode == kScanDelete) return 2;
     if (event.leftClick) {
-      int32_t hit = hitTest(event.x, event.y);
+      int32_t hit = hitTest(engine, event.x, event.y);
       if (hit >= 0 && hit == index1) return 1;
       if (hit >= 0 && hit == index2) return 2;
     }

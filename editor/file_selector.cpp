@@ -174,7 +174,7 @@ std::string selectFile(Engine& engine, const std::string& startFolder, const std
       continue;
     }
     if (!e.leftClick) continue;
-    const int32_t hit = hitTest(e.x, e.y);
+    const int32_t hit = hitTest(engine, e.x, e.y);
     if (hit == kCloseBoxHit) break;
     if (hit == parentButton || hit == rootButton) {
       folder = hit == parentButton ? parentOf(folder) : std::string("/");

@@ -69,7 +69,7 @@ int32_t chooseFromList(Engine& engine, std::string_view title, const std::vector
     if (e.key && e.scanCode == kScanPageDown) page = (page + 1) % pages;
     if (e.key && e.scanCode == kScanPageUp) page = (page + pages - 1) % pages;
     if (!e.leftClick) continue;
-    if (hitTest(e.x, e.y) == kCloseBoxHit) break;
+    if (hitTest(engine, e.x, e.y) == kCloseBoxHit) break;
     if (e.y >= kTop && e.y < kTop + kRows * kPitch) {
       const int32_t i = page * kRows + (e.y - kTop) / kPitch;
       if (i < count) {

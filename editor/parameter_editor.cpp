@@ -265,7 +265,7 @@ void editParameters(Engine& engine, int32_t elementIndex) {
         }
       }
       if (!e.leftClick) continue;
-      const int32_t hit = hitTest(e.x, e.y);
+      const int32_t hit = hitTest(engine, e.x, e.y);
       if (hit == kCloseBoxHit) {
         leave = true;
         break;

@@ -192,7 +192,7 @@ std::string browsePictures(Engine& engine, const std::string& startFolder, int32
       }
     }
     if (!e.leftClick) continue;
-    const int32_t hit = hitTest(e.x, e.y);
+    const int32_t hit = hitTest(engine, e.x, e.y);
     if (hit == kCloseBoxHit) break;
     if (hit == previous || hit == next) {
       page += hit == next ? 1 : -1;

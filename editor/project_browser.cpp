@@ -184,7 +184,7 @@ std::string browseProjects(Engine& engine) {
         }
       }
       if (e.leftClick || e.rightClick) {
-        const int32_t hit = hitTest(e.x, e.y);
+        const int32_t hit = hitTest(engine, e.x, e.y);
         if (hit == kCloseBoxHit && e.leftClick) {
           done = true;
         } else if (e.y >= kRowsTop && e.y <= kListBottom && e.x >= 8 && e.x <= 624) {

@@ -1,8 +1,22 @@
 #include "editor/screen_template.h"
 
 #include <algorithm>
+#include <array>
+
+#include "editor/ui_draw.h"
 
 namespace quarn {
+namespace {
+
+constexpr std::array<std::string_view, 15> kParameterLabels = {
+    "Position X", "Position Y", "Position Z", "Rotation X", "Rotation Y",
+    "Rotation Z", "Velocity X", "Velocity Y", "Velocity Z", "Spin X",
+    "Spin Y",     "Spin Z",     "Credits",    "Element ID", "Radius"};
+constexpr std::array<std::string_view, 4> kNameLabels = {"Name", "Aspect", "Sound", "Brain"};
+// Room between a label and its box.
+constexpr int32_t kLabelGap = 6;
+
+}  // namespace
 
 std::vector<TemplateItem> readScreenTemplate(std::span<const uint8_t> pixels, int32_t width, int32_t height) {
   std::vector<TemplateItem> items;
@@ -51,6 +65,43 @@ std::vector<TemplateItem> readScreenTemplate(std::span<const uint8_t> pixels, in
     }
   }
   return items;
+}
+
+std::string_view templateLabel(const TemplateItem& item) {
+  auto pick = [&](auto const& list) -> std::string_view {
+    if (item.label < 0 || static_cast<size_t>(item.label) >= list.size()) return {};
+    return list[static_cast<size_t>(item.label)];
+  };
+  switch (item.kind) {
+    case TemplateItemKind::ParameterField:
+      return pick(kParameterLabels);
+    case TemplateItemKind::NameField:
+      return pick(kNameLabels);
+    default:
+      return {};
+  }
+}
+
+std::vector<int32_t> drawScreenTemplate(Engine& engine, const std::vector<TemplateItem>& items) {
+  std::vector<int32_t> indices;
+  indices.reserve(items.size());
+  for (const TemplateItem& item : items) {
+    const UiRect& r = item.rect;
+    if (item.kind == TemplateItemKind::Button || item.kind == TemplateItemKind::AlternateButton) {
+      indices.push_back(
+          addButton(engine, r.x1, r.y1, r.x2, r.y2,
+                    item.kind == TemplateItemKind::Button ? ButtonStyle::Normal : ButtonStyle::Alternate));
+      continue;
+    }
+    indices.push_back(-1);
+    uiFillRect(engine, r.x1, r.y1, r.x2, r.y2, skinColour(engine, SkinColour::ListBackground));
+    const std::string_view label = templateLabel(item);
+    if (label.empty()) continue;
+    const int32_t width = uiTextWidth(engine, label);
+    uiDrawCentred(engine, r.x1 - kLabelGap - width / 2, (r.y1 + r.y2) / 2, label,
+                  skinColour(engine, SkinColour::DialogText));
+  }
+  return indices;
 }
 
 }  // namespace quarn

@@ -4,11 +4,14 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "editor/ui_panels.h"
 
 namespace quarn {
+
+struct Engine;
 
 enum class TemplateItemKind { Button, AlternateButton, ParameterField, NameField };
 
@@ -30,5 +33,15 @@ inline constexpr uint8_t kTemplateNameField = 248;
 // pixel two steps further is non-zero. Its colour decides what it becomes; rectangles of other
 // colours are left out.
 std::vector<TemplateItem> readScreenTemplate(std::span<const uint8_t> pixels, int32_t width, int32_t height);
+
+// The label a field shows: the numeric element parameters in the editor's order ("Position X"
+// ... "Radius"), or "Name", "Aspect", "Sound", "Brain"; empty for a field past the end of its
+// list and for buttons.
+std::string_view templateLabel(const TemplateItem& item);
+
+// Lays the items out on the UiSurface: each button registered in its style, each field a box in
+// the list colour with its label left of it, centred on the box's height, in the dialog text
+// colour. Returns, item by item, the button's index in the registry (-1 for fields).
+std::vector<int32_t> drawScreenTemplate(Engine& engine, const std::vector<TemplateItem>& items);
 
 }  // namespace quarn

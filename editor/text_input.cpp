@@ -131,7 +131,7 @@ std::string textInput(Engine& engine, int32_t width, uint8_t textColour, uint8_t
       break;
     }
     if (e.leftClick) {
-      if (hitTest(e.x, e.y) == kCloseBoxHit) {
+      if (hitTest(engine, e.x, e.y) == kCloseBoxHit) {
         ended = true;
         break;
       }

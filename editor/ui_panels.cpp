@@ -3,6 +3,7 @@
 #include "core/bitmap_font.h"
 #include "core/engine.h"
 #include "editor/ui_draw.h"
+#include "editor/window_minimise.h"
 
 namespace quarn {
 
@@ -92,6 +93,7 @@ void drawPanel(Engine& engine, int32_t x1, int32_t y1, int32_t x2, int32_t y2, b
   UiPanelState& state = uiPanelState();
   state.closeBox = {x2 - 22, y1 + 6, x2 - 22 + 15, y1 + 6 + 15};
   state.closeBoxActive = closable;
+  state.minimiseBox = {state.closeBox.x1 - 18, state.closeBox.y1, state.closeBox.x2 - 18, state.closeBox.y2};
   // The image holds the minimise box and, 18 pixels to its right, the close box.
   copyImage(engine, closable ? 0 : kCloseImageW, kCloseImageY, kCloseImageW, kCloseImageH, x2 - 40, y1 + 7,
             false);
@@ -140,9 +142,13 @@ void clearButtons() {
   state.buttonCount = 0;
 }
 
-int32_t hitTest(int32_t x, int32_t y) {
+int32_t hitTest(Engine& engine, int32_t x, int32_t y) {
   const UiPanelState& state = uiPanelState();
   if (state.closeBoxActive && state.closeBox.contains(x, y)) return kCloseBoxHit;
+  if (state.minimiseBox.contains(x, y)) {
+    (state.minimise ? state.minimise : minimiseWindowAndWait)(engine);
+    return -1;
+  }
   for (int32_t i = 0; i < kMaxButtons; ++i)
     if (buttonRect(i).contains(x, y)) return i;
   return -1;

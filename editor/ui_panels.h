@@ -51,6 +51,10 @@ struct UiPanelState {
   int32_t buttonCount = 0;
   UiRect closeBox{-100, -100, -100, -100};
   bool closeBoxActive = false;
+  // 18 pixels left of the close box; always active.
+  UiRect minimiseBox{-100, -100, -100, -100};
+  // What a click on the minimise box does; tests put their own here.
+  void (*minimise)(Engine&) = nullptr;
 };
 UiPanelState& uiPanelState();
 
@@ -68,8 +72,9 @@ void buttonLabel(Engine& engine, std::string_view text, int32_t index);
 void clearButtons();
 UiRect buttonRect(int32_t index);
 
-// What lies under the point: kCloseBoxHit over an active close box, the index of the first
-// button holding it, or -1.
-int32_t hitTest(int32_t x, int32_t y);
+// What a click at the point hits: kCloseBoxHit over an active close box; -1 over the minimise
+// box, after minimising the window and waiting until it is back; the index of the first button
+// holding it; or -1.
+int32_t hitTest(Engine& engine, int32_t x, int32_t y);
 
 }  // namespace quarn

@@ -5,6 +5,8 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/bitmap_font.h"
 #include "tests/support/test_support.h"
 
@@ -56,6 +58,77 @@ TEST(ShowPicture, AnIndexedPictureBringsItsPaletteAndIsStretched) {
   test::writeFile(dir / "bad.bmp", "BM broken");
   EXPECT_FALSE(loadShownPicture((dir / "bad.bmp").string(), picture));
   EXPECT_FALSE(loadShownPicture((dir / "missing.bmp").string(), picture));
+}
+
+// Thin black and white lines shrunk to half their width: each display pixel covers one line of
+// each, so it shows grey; dropping every other column would leave only one of the two colours.
+TEST(ShowPicture, ShrinkingAveragesTheLinesEachPixelCovers) {
+  test::ScratchDir dir;
+  struct Case {
+    const char* name;
+    bool indexed;
+  };
+  for (const Case& c : {Case{"indexed.bmp", true}, Case{"truecolour.bmp", false}}) {
+    SCOPED_TRACE(c.name);
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormat(0, 2 * kUiWidth, kUiHeight, c.indexed ? 8 : 24,
+                                       c.indexed ? SDL_PIXELFORMAT_INDEX8 : SDL_PIXELFORMAT_RGB24);
+    ASSERT_NE(s, nullptr);
+    if (c.indexed) {
+      const SDL_Color colours[3] = {{0, 0, 0, 255}, {255, 255, 255, 255}, {128, 128, 128, 255}};
+      SDL_SetPaletteColors(s->format->palette, colours, 0, 3);
+    }
+    auto* px = static_cast<uint8_t*>(s->pixels);
+    for (int y = 0; y < s->h; ++y)
+      for (int x = 0; x < s->w; ++x) {
+        const uint8_t v = (x % 2 == 0) ? 0 : (c.indexed ? 1 : 255);
+        if (c.indexed)
+          px[y * s->pitch + x] = v;
+        else
+          std::fill_n(px + y * s->pitch + x * 3, 3, v);
+      }
+    const std::string file = (dir / c.name).string();
+    ASSERT_EQ(SDL_SaveBMP(s, file.c_str()), 0);
+    SDL_FreeSurface(s);
+
+    ShownPicture picture;
+    ASSERT_TRUE(loadShownPicture(file, picture));
+    for (int32_t at : {0, 240 * kUiWidth + 321, kUiWidth * kUiHeight - 1}) {
+      const SDL_Color shown = picture.palette[picture.pixels[static_cast<size_t>(at)]];
+      if (c.indexed) {
+        EXPECT_EQ(picture.pixels[static_cast<size_t>(at)], 2);
+      }
+      for (uint8_t channel : {shown.r, shown.g, shown.b}) {
+        EXPECT_GT(channel, 80);
+        EXPECT_LT(channel, 175);  // grey is halfway between the 3-3-2 palette's blue levels
+      }
+    }
+  }
+}
+
+// A picture half the display's size: solid areas keep their colour, and the edge between two
+// of them is blended rather than a hard step.
+TEST(ShowPicture, EnlargingBlendsTheEdgeBetweenSourcePixels) {
+  test::ScratchDir dir;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 3, 1, 24, SDL_PIXELFORMAT_RGB24);
+  ASSERT_NE(s, nullptr);
+  auto* px = static_cast<uint8_t*>(s->pixels);
+  std::fill_n(px, 9, 0);
+  px[3 * 2] = 255;  // the right-hand pixel is pure red, the others black
+  const std::string file = (dir / "small.bmp").string();
+  ASSERT_EQ(SDL_SaveBMP(s, file.c_str()), 0);
+  SDL_FreeSurface(s);
+
+  ShownPicture picture;
+  ASSERT_TRUE(loadShownPicture(file, picture));
+  auto redAt = [&](int32_t x) {
+    return picture.palette[picture.pixels[static_cast<size_t>(240 * kUiWidth + x)]].r;
+  };
+  EXPECT_EQ(redAt(10), 0);
+  EXPECT_EQ(redAt(630), 255);
+  // Display column 426 covers the end of the middle pixel and the start of the red one.
+  EXPECT_GT(redAt(426), 0);
+  EXPECT_LT(redAt(426), 255);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // buttons from the skin, word wrap, the message box and the text input, answered by scripted
 // input as a user's keys and clicks would answer them.
 
+#include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -39,26 +40,90 @@ TEST_F(Toolkit, PanelCornersAreRoundedDownToMultiplesOfFour) {
   EXPECT_EQ(at(211, 299), skinAt(35, 3));
   EXPECT_EQ(at(212, 250), 0);
   // The close box is recorded 22 pixels in from the right edge and 6 below the top.
-  EXPECT_EQ(hitTest(212 - 22, 106), kCloseBoxHit);
-  EXPECT_EQ(hitTest(212 - 23, 106), -1);
+  EXPECT_EQ(hitTest(*engine, 212 - 22, 106), kCloseBoxHit);
+  EXPECT_EQ(hitTest(*engine, 212 - 23, 106), -1);
   drawPanel(*engine, 13, 101, 215, 302, false);
-  EXPECT_EQ(hitTest(212 - 22, 106), -1);
+  EXPECT_EQ(hitTest(*engine, 212 - 22, 106), -1);
+}
+
+int minimiseCalls = 0;
+
+TEST_F(Toolkit, MinimiseBoxLiesLeftOfTheCloseBoxAndMinimisesBeforeAnyButton) {
+  uiPanelState().minimise = [](Engine&) { ++minimiseCalls; };
+  minimiseCalls = 0;
+  uiClear(*engine);
+  drawPanel(*engine, 13, 101, 215, 302, false);
+  // A button under the box does not take the click: the box is tested first.
+  EXPECT_EQ(addButton(*engine, 150, 100, 200, 130, ButtonStyle::Normal), 0);
+  struct Case {
+    int x, y;
+    int32_t hit;
+    int calls;
+  } cases[] = {
+      {212 - 40, 106, -1, 1},  // the box's top-left corner, 18 pixels left of the close box
+      {212 - 25, 121, -1, 1},  // its bottom-right corner
+      {212 - 41, 106, 0, 0},   // just outside: the button
+      {212 - 40, 122, 0, 0},  {212 - 22, 106, 0, 0},  // the inactive close box
+  };
+  for (const Case& c : cases) {
+    minimiseCalls = 0;
+    EXPECT_EQ(hitTest(*engine, c.x, c.y), c.hit) << c.x << "," << c.y;
+    EXPECT_EQ(minimiseCalls, c.calls) << c.x << "," << c.y;
+  }
+  uiPanelState().minimise = nullptr;
+}
+
+// The real minimise on the offscreen window, from a click in a message box: the box stays open,
+// shows the same picture afterwards and is answered by the key that follows.
+TEST_F(Toolkit, ClickingTheMinimiseBoxKeepsTheMessageBoxOpen) {
+  const std::string text = "Save the project?";
+  script("1 tap RETURN\n");
+  ASSERT_EQ(editorMessageBox(*engine, text, " YES ", " NO "), 1);
+  const UiRect box = uiPanelState().minimiseBox;
+  ASSERT_GT(box.x1, 0);
+  const int32_t startX = platform().mouse.x, startY = platform().mouse.y;
+  const std::string before = (dir / "before.png").string(), after = (dir / "after.png").string();
+  script("1 move " + std::to_string(box.x1 + 4) + " " + std::to_string(box.y1 + 4) + "\n1 shot " + before +
+         "\n1 press left\n1 release left\n1 shot " + after + "\n1 tap DELETE\n");
+  EXPECT_EQ(editorMessageBox(*engine, text, " YES ", " NO "), 2);
+  SDL_Surface* a = IMG_Load(before.c_str());
+  SDL_Surface* b = IMG_Load(after.c_str());
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  ASSERT_EQ(a->h * a->pitch, b->h * b->pitch);
+  ASSERT_EQ(a->format->format, b->format->format);
+  // Everything but the mouse pointer, which the first shot may show where it was before the move.
+  int differing = 0, shown = 0;
+  const int bpp = a->format->BytesPerPixel;
+  for (int y = 0; y < a->h; ++y)
+    for (int x = 0; x < a->w; ++x) {
+      auto near = [&](int32_t px, int32_t py) { return x >= px && x < px + 40 && y >= py && y < py + 40; };
+      const bool nearPointer = near(box.x1, box.y1) || near(startX, startY);
+      const auto* pa = static_cast<const uint8_t*>(a->pixels) + y * a->pitch + x * bpp;
+      const auto* pb = static_cast<const uint8_t*>(b->pixels) + y * b->pitch + x * bpp;
+      if (!nearPointer && std::memcmp(pa, pb, static_cast<size_t>(bpp)) != 0) ++differing;
+      if (pb[0] || pb[1] || pb[2]) ++shown;
+    }
+  EXPECT_EQ(differing, 0);
+  EXPECT_GT(shown, 1000);  // the box is on screen, not a cleared window
+  SDL_FreeSurface(a);
+  SDL_FreeSurface(b);
 }
 
 TEST_F(Toolkit, ButtonRegistryHitTestsTheFirstButtonAndHoldsFifty) {
   uiClear(*engine);
   EXPECT_EQ(addButton(*engine, 10, 10, 100, 40, ButtonStyle::Normal), 0);
   EXPECT_EQ(addButton(*engine, 50, 20, 150, 60, ButtonStyle::Alternate), 1);
-  EXPECT_EQ(hitTest(60, 30), 0);  // both hold it: the first wins
-  EXPECT_EQ(hitTest(120, 55), 1);
-  EXPECT_EQ(hitTest(100, 40), 0);  // the whole rectangle counts
-  EXPECT_EQ(hitTest(300, 300), -1);
+  EXPECT_EQ(hitTest(*engine, 60, 30), 0);  // both hold it: the first wins
+  EXPECT_EQ(hitTest(*engine, 120, 55), 1);
+  EXPECT_EQ(hitTest(*engine, 100, 40), 0);  // the whole rectangle counts
+  EXPECT_EQ(hitTest(*engine, 300, 300), -1);
   EXPECT_EQ(buttonRect(1).x1, 50);  // the style bit does not move the button
   EXPECT_EQ(at(52, 30), skinColour(*engine, SkinColour::AlternateFill));
   for (int i = 2; i < kMaxButtons; ++i) EXPECT_EQ(addButton(*engine, 0, 400, 8, 408, ButtonStyle::Normal), i);
   EXPECT_EQ(addButton(*engine, 0, 400, 8, 408, ButtonStyle::Normal), -1);
   clearButtons();
-  EXPECT_EQ(hitTest(60, 30), -1);
+  EXPECT_EQ(hitTest(*engine, 60, 30), -1);
   EXPECT_EQ(addButton(*engine, 10, 10, 100, 40, ButtonStyle::Normal), 0);
 }
 
