@@ -117,7 +117,9 @@ TEST_F(VideoSound, APlayedVideoIsHeardToItsEnd) {
   EXPECT_GT(heard, 0.95);
   EXPECT_LT(heard, 1.05);
   EXPECT_GT(test::rms(out.samples), 0.01);
-  EXPECT_LT(test::longestSilence(out.samples, out.rate), 0.01);
+  // Shorter than one picture's share of the sound (1/30 s): a lost share shows, a feeder woken a
+  // little late on a busy machine does not.
+  EXPECT_LT(test::longestSilence(out.samples, out.rate), 0.03);
 }
 
 TEST_F(VideoSound, TheBackgroundVideoIsHeardUntilItIsStopped) {

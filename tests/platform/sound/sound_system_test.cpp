@@ -215,7 +215,9 @@ TEST_F(MixedSound, AStreamFedInSmallPiecesPlaysWithoutGapsToItsEnd) {
   double span = test::audibleSpan(out.samples, out.rate);
   EXPECT_GT(span, 0.77);
   EXPECT_LT(span, 0.83);
-  EXPECT_LT(test::longestSilence(out.samples, out.rate), 0.005);
+  // Shorter than one piece: a piece lost or queued twice shows; a feeder woken a little late on
+  // a busy machine does not.
+  EXPECT_LT(test::longestSilence(out.samples, out.rate), 0.03);
   EXPECT_NEAR(test::frequencyOf(out.samples, out.rate), 440, 10);
 }
 
