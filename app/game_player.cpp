@@ -11,6 +11,7 @@
 #include "app/project_run_world.h"
 #include "app/project_tasks.h"
 #include "app/run_dump.h"
+#include "app/run_pipeline.h"
 #include "core/crlf_lines.h"
 #include "core/engine.h"
 #include "core/file_ops.h"
@@ -122,33 +123,6 @@ bool loadSubProject(Engine& engine, const std::string& path) {
   return loaded == ProjectLoad::Loaded;
 }
 
-void switchFont(Engine& engine, const char* name, FontRole role) {
-  loadFont(engine.font, engine.memory, engine.paths.dataDirectory->str() + name, role, engine.log);
-}
-
-// A game's frame loop reads no keys: Esc is the brains' to give a meaning to.
-class GameLoopWork : public FrameLoopWork {
- public:
-  GameLoopWork(Engine& engine, RunWorld& world) : engine_(engine), world_(world) {}
-  uint8_t step(int32_t pass) override {
-    PlatformState& platform = *engine_.platform;
-    if (platform.script) platform.script->beginPass(engine_, pass);
-    pollMouse(engine_);
-    world_.raceUpdate(engine_);
-    world_.proximityPairs(engine_);
-    platform.joysticks.poll(0, platform.input);
-    platform.joysticks.poll(1, platform.input);
-    world_.worldStep(engine_);
-    return 0;
-  }
-  void draw() override { world_.drawFrame(engine_); }
-  bool leaving() override { return leaveRequestedInRun(engine_); }
-
- private:
-  Engine& engine_;
-  RunWorld& world_;
-};
-
 void runSubProject(Engine& engine, const std::string& path) {
   RunState& run = engine.run;
   GameState& game = engine.game;
@@ -222,7 +196,7 @@ void runSubProject(Engine& engine, const std::string& path) {
   run.passes = 0;
   run.nextDeadline = engine.clock.now() + run.framePeriod;
   TickPacingClock clock(engine);
-  GameLoopWork work(engine, world);
+  RunLoopWork work(engine, world, /*readsKeys=*/false);
   runFrameLoop(run, clock, work, {engine.automation.fast, engine.automation.steps});
   run.drawFrame = nullptr;
   if (platform.script) platform.script->endRun(engine);

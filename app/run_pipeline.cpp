@@ -45,36 +45,28 @@ void loadTestRunGlobals(Engine& engine, EngineString& path) {
   engine.strings.stack.release(line);
 }
 
+}  // namespace
+
 // The font files of the run ("font8.fnt") and of the editor ("font.fnt").
 void switchFont(Engine& engine, const char* name, FontRole role) {
   loadFont(engine.font, engine.memory, engine.paths.dataDirectory->str() + name, role, engine.log);
 }
 
-class RunLoopWork : public FrameLoopWork {
- public:
-  RunLoopWork(Engine& engine, RunWorld& world) : engine_(engine), world_(world) {}
+uint8_t RunLoopWork::step(int32_t pass) {
+  PlatformState& platform = *engine_.platform;
+  if (platform.script) platform.script->beginPass(engine_, pass);
+  pollMouse(engine_);
+  if (readsKeys_) readKey(platform.input, engine_.strings.result);
+  world_.raceUpdate(engine_);
+  world_.proximityPairs(engine_);
+  platform.joysticks.poll(0, platform.input);
+  platform.joysticks.poll(1, platform.input);
+  world_.worldStep(engine_);
+  return readsKeys_ ? platform.input.currentScanCode : 0;
+}
 
-  uint8_t step(int32_t pass) override {
-    PlatformState& platform = *engine_.platform;
-    if (platform.script) platform.script->beginPass(engine_, pass);
-    pollMouse(engine_);
-    readKey(platform.input, engine_.strings.result);
-    world_.raceUpdate(engine_);
-    world_.proximityPairs(engine_);
-    platform.joysticks.poll(0, platform.input);
-    platform.joysticks.poll(1, platform.input);
-    world_.worldStep(engine_);
-    return platform.input.currentScanCode;
-  }
-  void draw() override { world_.drawFrame(engine_); }
-  bool leaving() override { return leaveRequestedInRun(engine_); }
-
- private:
-  Engine& engine_;
-  RunWorld& world_;
-};
-
-}  // namespace
+void RunLoopWork::draw() { world_.drawFrame(engine_); }
+bool RunLoopWork::leaving() { return leaveRequestedInRun(engine_); }
 
 uint32_t TickPacingClock::now() { return engine_.clock.now(); }
 void TickPacingClock::yield() { SDL_Delay(1); }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "app/frame_loop.h"
+#include "core/bitmap_font.h"
 
 namespace quarn {
 
@@ -43,6 +44,27 @@ class TickPacingClock : public PacingClock {
  private:
   const Engine& engine_;
 };
+
+// One pass of a run's frame loop: the script, the mouse, the keys, the race update, the
+// collision pass, the joysticks and the world step; then the frame. A finished game's loop
+// reads no keys (`readsKeys` false): Esc is the brains' to give a meaning to.
+class RunLoopWork : public FrameLoopWork {
+ public:
+  RunLoopWork(Engine& engine, RunWorld& world, bool readsKeys = true)
+      : engine_(engine), world_(world), readsKeys_(readsKeys) {}
+
+  uint8_t step(int32_t pass) override;
+  void draw() override;
+  bool leaving() override;
+
+ private:
+  Engine& engine_;
+  RunWorld& world_;
+  bool readsKeys_;
+};
+
+// The font files of the run ("font8.fnt", FontRole::Run) and of the editor ("font.fnt").
+void switchFont(Engine& engine, const char* name, FontRole role);
 
 // Runs the project already in memory until a brain asks to leave, Esc is read, a runtime
 // error stops it, QUARN_STEPS passes are done or the program is asked to leave (a signal or
