@@ -19,7 +19,9 @@ ctest --test-dir "$root/build" --output-on-failure --no-tests=error -j "$jobs"
 echo "== sanitizers"
 cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUARN_SANITIZE=ON -DQUARN_TESTS=ON -DQUARN_BENCH=OFF
 cmake --build "$root/build-asan" -j "$jobs"
-ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions="$root/tools/lsan-suppressions.txt" ctest --test-dir "$root/build-asan" --output-on-failure --no-tests=error -j "$jobs"
+# llvmpipe rasterises on the calling thread (LP_NUM_THREADS=0): LeakSanitizer's stop-the-world
+# can fault on the driver's worker threads as they exit, which no suppression can cover.
+ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions="$root/tools/lsan-suppressions.txt" LP_NUM_THREADS=0 ctest --test-dir "$root/build-asan" --output-on-failure --no-tests=error -j "$jobs"
 
 echo "== thread sanitizer (the network tests: a worker thread receives while the world step reads)"
 cmake -S "$root" -B "$root/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARN_TSAN=ON -DQUARN_TESTS=ON -DQUARN_BENCH=OFF

@@ -144,13 +144,19 @@ TEST(NetSession, HostilePeerIsCountedNotApplied) {
   ASSERT_NE(raw, nullptr);
   ENetPeer* peer = enet_host_connect(raw, &address, 2, 0);
   ENetEvent event;
+  // Services the raw peer; what the session sends it (its roster) is read and let go.
+  auto serviceRaw = [&](uint32_t millis) {
+    int got = enet_host_service(raw, &event, millis);
+    if (got > 0 && event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+    return got > 0 ? event.type : ENET_EVENT_TYPE_NONE;
+  };
   bool connected = false;
-  for (int i = 0; i < 200 && !connected; ++i)
-    connected = enet_host_service(raw, &event, 10) > 0 && event.type == ENET_EVENT_TYPE_CONNECT;
+  for (int i = 0; i < 200 && !connected; ++i) connected = serviceRaw(10) == ENET_EVENT_TYPE_CONNECT;
   ASSERT_TRUE(connected);
 
   auto sendRaw = [&](std::vector<uint8_t> bytes, uint8_t channel = 0) {
-    enet_peer_send(peer, channel, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
+    ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
+    if (packet && enet_peer_send(peer, channel, packet) != 0) enet_packet_destroy(packet);
   };
   OutgoingElement e;
   e.number = 3;
@@ -170,7 +176,7 @@ TEST(NetSession, HostilePeerIsCountedNotApplied) {
   sendRaw(std::vector<uint8_t>(kNetMaxPacketBytes + 100, 1));
   // The raw peer sends only while it is serviced.
   EXPECT_TRUE(waitFor([&] {
-    enet_host_service(raw, &event, 1);
+    serviceRaw(1);
     return host.heard(9) && host.state.counts().replayed == 1;
   }));
   ReceiveCounts counts = host.state.counts();
@@ -178,7 +184,7 @@ TEST(NetSession, HostilePeerIsCountedNotApplied) {
   EXPECT_EQ(counts.otherGame, 1u);
   EXPECT_EQ(counts.applied, 1u);
   EXPECT_TRUE(host.state.mismatch(1));
-  for (int i = 0; i < 50; ++i) enet_host_service(raw, &event, 2);
+  for (int i = 0; i < 50; ++i) serviceRaw(2);
   EXPECT_EQ(host.state.counts().malformed, static_cast<uint64_t>(kFlood));
   enet_peer_disconnect_now(peer, 0);
   enet_host_destroy(raw);
