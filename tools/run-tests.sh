@@ -19,9 +19,17 @@ ctest --test-dir "$root/build" --output-on-failure --no-tests=error -j "$jobs"
 echo "== sanitizers"
 cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUARN_SANITIZE=ON -DQUARN_TESTS=ON -DQUARN_BENCH=OFF
 cmake --build "$root/build-asan" -j "$jobs"
-# llvmpipe rasterises on the calling thread (LP_NUM_THREADS=0): LeakSanitizer's stop-the-world
-# can fault on the driver's worker threads as they exit, which no suppression can cover.
-ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions="$root/tools/lsan-suppressions.txt" LP_NUM_THREADS=0 ctest --test-dir "$root/build-asan" --output-on-failure --no-tests=error -j "$jobs"
+# LeakSanitizer's stop-the-world can fault on the OpenGL driver's own threads as they come and
+# go (llvmpipe rasterises on the calling thread here, and keeps no shader cache, to have fewer of
+# them). The scene layer's pixel tests, which drive the driver hardest, run with AddressSanitizer
+# but without the leak check; every other test keeps it.
+gl_pixel_tests='^(SceneRender|AnimationPixels)\.'
+export LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true
+ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions="$root/tools/lsan-suppressions.txt" \
+  ctest --test-dir "$root/build-asan" --output-on-failure --no-tests=error -j "$jobs" -E "$gl_pixel_tests"
+ASAN_OPTIONS=detect_leaks=0 ctest --test-dir "$root/build-asan" --output-on-failure --no-tests=error -j "$jobs" \
+  -R "$gl_pixel_tests"
+unset LP_NUM_THREADS MESA_SHADER_CACHE_DISABLE
 
 echo "== thread sanitizer (the network tests: a worker thread receives while the world step reads)"
 cmake -S "$root" -B "$root/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARN_TSAN=ON -DQUARN_TESTS=ON -DQUARN_BENCH=OFF
