@@ -19,17 +19,16 @@ ctest --test-dir "$root/build" --output-on-failure --no-tests=error -j "$jobs"
 echo "== sanitizers"
 cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUARN_SANITIZE=ON -DQUARN_TESTS=ON -DQUARN_BENCH=OFF
 cmake --build "$root/build-asan" -j "$jobs"
-# LeakSanitizer's stop-the-world can fault on the OpenGL driver's own threads as they come and
-# go (llvmpipe rasterises on the calling thread here, and keeps no shader cache, to have fewer of
-# them). The scene layer's pixel tests, which drive the driver hardest, run with AddressSanitizer
-# but without the leak check; every other test keeps it.
-gl_pixel_tests='^(SceneRender|AnimationPixels)\.'
-export LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true
-ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions="$root/tools/lsan-suppressions.txt" \
-  ctest --test-dir "$root/build-asan" --output-on-failure --no-tests=error -j "$jobs" -E "$gl_pixel_tests"
-ASAN_OPTIONS=detect_leaks=0 ctest --test-dir "$root/build-asan" --output-on-failure --no-tests=error -j "$jobs" \
-  -R "$gl_pixel_tests"
-unset LP_NUM_THREADS MESA_SHADER_CACHE_DISABLE
+# The leak check runs on the programs that load no device driver. In those that open an OpenGL
+# window or a sound device in-process (platform, editor, app and the real binary), LeakSanitizer
+# is unreliable: its stop-the-world faults on the drivers' own threads ("Tracer caught signal
+# 11") and the drivers' failure paths keep memory. They keep AddressSanitizer's and
+# UndefinedBehaviorSanitizer's checks, without the leak check.
+no_driver_programs='^(core|world|project|brain|net|data)_tests$'
+ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions="$root/tools/lsan-suppressions.txt" ctest --test-dir "$root/build-asan" --output-on-failure --no-tests=error -j "$jobs" \
+  -L "$no_driver_programs"
+ASAN_OPTIONS=detect_leaks=0 LP_NUM_THREADS=0 ctest --test-dir "$root/build-asan" --output-on-failure --no-tests=error \
+  -j "$jobs" -LE "$no_driver_programs"
 
 echo "== thread sanitizer (the network tests: a worker thread receives while the world step reads)"
 cmake -S "$root" -B "$root/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARN_TSAN=ON -DQUARN_TESTS=ON -DQUARN_BENCH=OFF
