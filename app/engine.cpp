@@ -8,6 +8,7 @@
 #include "platform/platform_state.h"
 #include "platform/video/video_playback.h"
 #include "project/project_session.h"
+#include "scene/scene_state.h"
 #include "world/world_state.h"
 
 namespace quarn {
@@ -38,7 +39,8 @@ Engine::Engine(const LaunchParameters& launchParameters, const AutomationSetting
       brain(makeBrains(log)),
       world(std::make_unique<WorldState>()),
       library(std::make_unique<BrainLibraryState>()),
-      video(std::make_unique<VideoState>()) {
+      video(std::make_unique<VideoState>()),
+      scene(std::make_unique<SceneState>()) {
   strings.stack.takeArray(fileList.data(), kFileListStrings - 1);
   strings.stack.takeArray(elementParameters.data(), kElementParameterStrings - 1);
   paths.baseDirectory = &strings.stack.take();

@@ -28,6 +28,7 @@ struct BrainState;
 struct WorldState;
 struct BrainLibraryState;
 struct VideoState;
+struct SceneState;
 struct Engine;
 
 // Exit request values. Brains ask for a sub-project with a positive number.
@@ -123,6 +124,7 @@ struct Engine {
   std::unique_ptr<WorldState> world;           // the running project's world besides the element table
   std::unique_ptr<BrainLibraryState> library;  // the brains' buffers
   std::unique_ptr<VideoState> video;           // the videos playing
+  std::unique_ptr<SceneState> scene;           // the running project's resources and scene
 };
 
 }  // namespace quarn
