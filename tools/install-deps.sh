@@ -15,6 +15,7 @@ packages=(
   libopenal-dev                        # element sounds: 3D sources, listener, Doppler, pitch (OpenAL Soft)
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev  # FFmpeg: a game's cut-scene videos and their sound
   libenet-dev                          # network sessions: UDP with reliable, sequenced channels (ENet)
+  libassimp-dev                        # reading .x models (only its X importer is used, in a child process)
 )
 if [[ "${1:-}" == "--tests" ]]; then
   packages+=(
