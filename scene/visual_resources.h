@@ -62,6 +62,11 @@ struct VisualResources {
   std::map<int32_t, VisualPartResource> visualParts;  // by resource slot
   std::map<int32_t, XPartResource> xParts;            // by resource slot
 
+  // Files read once per run however many parts name them (by absolute path).
+  std::map<std::string, std::shared_ptr<const Model3ds>> models;
+  std::map<std::string, std::shared_ptr<const Picture>> pictures;
+  std::map<std::string, std::string> unreadable;  // path -> why, so each file is tried once
+
   const VisualPartResource* visualPart(int32_t slot) const;
   const XPartResource* xPart(int32_t slot) const;
   void clear();
@@ -89,7 +94,9 @@ int32_t loadXVisualSlots(VisualResources& visuals, ResourceSlot* table, int32_t 
 
 // The mesh of one visual part: its model morphed towards its target, faces flipped as asked,
 // the texture mode's coordinates, quality, material, colour, translucency and transparency.
-// Null with `problem` set only when no mesh can be made at all (an empty model).
+// Null with `problem` set only when no mesh can be made at all (an empty model); `problem` also
+// notes what could not be honoured while a mesh is still made (a morph target whose vertices do
+// not match the model's).
 std::shared_ptr<gfx::Mesh> buildVisualPartMesh(const VisualPartResource& part, std::string& problem);
 
 // The meshes of one .x part, one per mesh of the model (each keeps its own material and
