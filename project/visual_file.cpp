@@ -48,17 +48,33 @@ void replaceAll(std::string& s, std::string_view from, std::string_view to) {
   for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
 }
 
+// Paths in a visual file start with "./" for the program folder. Only a field's start is
+// replaced, so that "../" inside a path stays as it is.
+std::string mapFields(std::string_view line, const std::function<std::string(std::string_view)>& field) {
+  std::string out;
+  std::vector<std::string_view> fields = splitFields(line);
+  for (size_t i = 0; i < fields.size(); ++i) {
+    if (i) out += '|';
+    out += field(fields[i]);
+  }
+  return out;
+}
+
 std::string absolutePaths(std::string_view text, std::string_view base) {
-  std::string s(text);
-  replaceAll(s, "\\", "/");
-  if (!base.empty()) replaceAll(s, "./", base);
-  return s;
+  return mapFields(text, [&](std::string_view f) {
+    std::string s(f);
+    replaceAll(s, "\\", "/");
+    if (!base.empty() && s.starts_with("./")) s = std::string(base) + s.substr(2);
+    return s;
+  });
 }
 
 std::string storedPaths(std::string_view text, std::string_view base) {
-  std::string s(text);
-  if (!base.empty() && base != "./") replaceAll(s, base, "./");
-  return s;
+  return mapFields(text, [&](std::string_view f) {
+    std::string s(f);
+    if (!base.empty() && base != "./" && s.starts_with(base)) s = "./" + s.substr(base.size());
+    return s;
+  });
 }
 
 // A visual file split into its part lines and whatever follows the first empty line (kept as it

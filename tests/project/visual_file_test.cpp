@@ -85,6 +85,11 @@ TEST(VisualFile, ReadPartGivesThePartAndTheCounts) {
   EXPECT_EQ(r.parts, 2);
   EXPECT_EQ(parsePartLine(r.line).model, "/base/e.3ds");
   EXPECT_EQ(parsePartLine(r.line).texture, "/base/images/default_.bmp");
+  // Only a path's leading "./" is the program folder; "../" inside a path stays.
+  test::writeFile(v, line(1, "./models/../a.3ds") + "\r\n" + line(1, "/abs/../b.3ds") + "\r\n");
+  EXPECT_EQ(parsePartLine(ReadPart(v, 1, 1, "/base/").line).model, "/base/models/../a.3ds");
+  EXPECT_EQ(parsePartLine(ReadPart(v, 1, 2, "/base/").line).model, "/abs/../b.3ds");
+  test::writeFile(v, threeFrames());
   PartRead beyond = ReadPart(v, 2, 2, "/base/");
   EXPECT_FALSE(beyond.found);
   EXPECT_EQ(beyond.parts, 1);
