@@ -48,11 +48,12 @@ std::shared_ptr<const Model3ds> substituteModel() {
   static const std::shared_ptr<const Model3ds> model = [] {
     Mesh3ds mesh;
     mesh.name = "substitute";
-    // File axes are the engine's with y and z swapped; the swap itself turns the winding.
+    // Stored as a .3ds file would: file axes (the engine's with y and z swapped), each face
+    // counter-clockwise from outside, which the mesh build reverses.
     for (const auto& c : kCorners) mesh.vertices.push_back({c[0] * 500, c[2] * 500, c[1] * 500});
     for (const auto& t : kTriangles) {
       auto o = outward(t);
-      mesh.faces.push_back({{o[0], o[1], o[2]}, 0});
+      mesh.faces.push_back({{o[0], o[2], o[1]}, 0});
     }
     auto m = std::make_shared<Model3ds>();
     m->meshes.push_back(std::move(mesh));

@@ -142,7 +142,10 @@ std::shared_ptr<gfx::Mesh> buildVisualPartMesh(const VisualPartResource& part, s
   for (const Mesh3ds& mesh : part.model->meshes) {
     for (const Face3ds& f : mesh.faces) {
       gfx::Face face;
-      face.corners = {base + f.v[0], base + f.v[1], base + f.v[2]};
+      // A .3ds face goes counter-clockwise seen from outside in the file's right-handed axes;
+      // with y and z swapped its corners are taken in reverse to go clockwise from outside, the
+      // engine's front. Flipping keeps the file's order, which turns the face inside out.
+      face.corners = {base + f.v[0], base + f.v[2], base + f.v[1]};
       if (s.flipFaces) std::swap(face.corners[1], face.corners[2]);
       face.colour = colour;
       if (texture) {
