@@ -10,6 +10,7 @@
 
 #include "tools/datagen/bitmap_font.h"
 #include "tools/datagen/byte_buffer.h"
+#include "tools/datagen/default_resources.h"
 #include "tools/datagen/lookup_tables.h"
 #include "tools/datagen/mono_face.h"
 #include "tools/datagen/panel_skin.h"
@@ -73,6 +74,25 @@ int main(int argc, char** argv) {
     const auto bytes = make();
     if (!bytes) return fail(error);
     if (!writeBytes(data / name, *bytes, error)) return fail(error);
+  }
+
+  // The default resources, in their folders of the studio.
+  const std::vector<std::pair<std::string_view, std::function<std::optional<Bytes>()>>> defaults = {
+      {"cameras/default_.03d", [] { return makeDefaultCamera(); }},
+      {"visuals/default_.v3d", [] { return makeDefaultVisual(); }},
+      {"visuals/default_.3ds", [] { return makeDefaultModel(); }},
+      {"images/default_.bmp", [] { return makeDefaultTexture(); }},
+      {"bckgrnds/default_.pcx", [] { return makeDefaultBackground(); }},
+      {"grndmaps/default_.m3d", [&] { return makeDefaultGroundMap(error); }},
+      {"data/error.pcx", [] { return makeErrorPicture(); }},
+  };
+  for (const auto& [name, make] : defaults) {
+    const auto bytes = make();
+    if (!bytes) return fail(error);
+    const std::filesystem::path target = options.studio / name;
+    std::filesystem::create_directories(target.parent_path(), ec);
+    if (ec) return fail("cannot create " + target.parent_path().string() + ": " + ec.message());
+    if (!writeBytes(target, *bytes, error)) return fail(error);
   }
   return 0;
 }
