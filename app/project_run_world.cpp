@@ -21,6 +21,7 @@
 #include "scene/scene_build.h"
 #include "scene/scene_pick.h"
 #include "scene/scene_state.h"
+#include "scene/scene_update.h"
 #include "world/element_handle.h"
 #include "world/element_init.h"
 #include "world/element_kinds.h"
@@ -153,6 +154,9 @@ void ProjectRunWorld::buildRunScene(Engine& engine) {
   input.surfaceHeight = presenter.backHeight();
   input.warn = logSink(engine);
   buildScene(*engine.scene, engine.memory, renderer, input);
+  // Frames show only the elements that are drawn, from before the first frame on, so that a
+  // pick in the first steps finds nothing that is off or hidden.
+  updateScene(*engine.scene, engine.memory, input.elementCount);
 }
 
 void ProjectRunWorld::drawFrame(Engine& engine) {
