@@ -193,8 +193,8 @@ TEST(SceneDraw, TwoCamerasDrawTheSceneIntoTheirOwnViewports) {
 
 TEST(SceneDraw, LightColourSetTurnsTheLitCubeRed) {
   RunResult white = runScene({camera(), light(), Element{"Cube"}});
-  RunResult red = runScene({camera(), light("3/16777215/1023", "light_color_set(element, 255, 0, 0)\r\n"),
-                            Element{"Cube"}});
+  RunResult red = runScene(
+      {camera(), light("3/16777215/1023", "light_color_set(element, 255, 0, 0)\r\n"), Element{"Cube"}});
   ASSERT_TRUE(white.shot.valid() && red.shot.valid());
   auto w = white.shot.at(320, 240);
   auto c = red.shot.at(320, 240);
@@ -204,10 +204,11 @@ TEST(SceneDraw, LightColourSetTurnsTheLitCubeRed) {
   EXPECT_LT(c[1], 8);
   EXPECT_LT(c[2], 8);
   // The light's colour reads back as set.
-  RunResult read = runScene({camera(), light("3/16777215/1023",
-                                             "light_color_set(element, 255, 16, 0)\r\n"
-                                             "credits_set(element, light_color_red(element) * 65536 + "
-                                             "light_color_green(element) * 256 + light_color_blue(element))\r\n"),
+  RunResult read = runScene({camera(),
+                             light("3/16777215/1023",
+                                   "light_color_set(element, 255, 16, 0)\r\n"
+                                   "credits_set(element, light_color_red(element) * 65536 + "
+                                   "light_color_green(element) * 256 + light_color_blue(element))\r\n"),
                              Element{"Cube"}});
   EXPECT_EQ(word(read.dump, 1, 23), 0xFF1000);
 }
@@ -236,9 +237,9 @@ TEST(SceneDraw, RotationsBelow64UnitsAreDrawnAsNone) {
   Element cube{"Cube"};
   cube.position = {"0.5", "0", "15"};
   auto shotWith = [&](int units) {
-    return runScene({camera("rotation_y_set(element, " + std::to_string(units) + ")\r\n",
-                            "0/0/639/479/0/20&40/14"),
-                     light(), cube});
+    return runScene(
+        {camera("rotation_y_set(element, " + std::to_string(units) + ")\r\n", "0/0/639/479/0/20&40/14"),
+         light(), cube});
   };
   RunResult none = shotWith(0);
   RunResult below = shotWith(63);
