@@ -2,8 +2,9 @@
 
 #include <span>
 
-#include "app/run_ground.h"
 #include "app/network_exchange.h"
+#include "app/run_frame_draw.h"
+#include "app/run_ground.h"
 #include "brain/backends/brain_runtime.h"
 #include "brain/compiler/compile_all.h"
 #include "brain/compiler/element_parameters.h"
@@ -16,6 +17,11 @@
 #include "platform/run_control.h"
 #include "platform/video/video_playback.h"
 #include "project/project_session.h"
+#include "scene/resource_loading.h"
+#include "scene/scene_build.h"
+#include "scene/scene_pick.h"
+#include "scene/scene_state.h"
+#include "scene/scene_update.h"
 #include "world/element_handle.h"
 #include "world/element_init.h"
 #include "world/element_kinds.h"
@@ -51,9 +57,12 @@ struct ValueBoxWarnings : CompileWarnings {
 class RunTickHooks : public TickHooks {
  public:
   explicit RunTickHooks(Engine& engine) : engine_(engine) {}
+  // The element under the mouse pointer, 0 for none.
   int32_t pick() override {
-    noteMissing(engine_, "Refreshing the visual pick");
-    return 0;
+    const MouseState& mouse = engine_.platform->mouse;
+    int32_t e = pickElement(*engine_.scene, engine_.memory, engine_.session->project.elementCount(), mouse.x,
+                            mouse.y);
+    return e < 0 ? 0 : elementHandle(engine_.memory, e);
   }
   bool runBrain(int32_t index) override {
     if (engine_.run.exitRequest == kRunStopped) return false;
@@ -71,21 +80,6 @@ class RunTickHooks : public TickHooks {
   Engine& engine_;
   std::vector<OutgoingElement> outgoing_;  // the local elements published in this tick
 };
-
-// Tracks are loaded into the pool, ahead of the brains' string literals; every other kind gets
-// its slot tagged and nothing more until its own loader exists.
-ResourceLoader trackLoader(Engine& engine, TrackSpace& space) {
-  return [&engine, &space](const ResourceLoadRequest& request) {
-    ResourceSlot& slot = resourceTable(engine.memory)[request.firstSlot];
-    if (request.kind == static_cast<int32_t>(ProjectKind::Track)) {
-      loadTrack(engine.memory, lineFieldText(engine.strings, request.line, line_field::kAspect), space, slot,
-                logSink(engine));
-    } else {
-      slot.kind_tag = kindTagOf(request.kind);
-    }
-    return 1;
-  };
-}
 
 }  // namespace
 
@@ -105,12 +99,19 @@ ProjectRunWorld::~ProjectRunWorld() { engine_.brain->runContext = {}; }
 void ProjectRunWorld::loadData(Engine& engine) {
   pool_ = wholePool(engine.memory);
   prepareBoundaries(engine, elementLines(engine));
-  TrackSpace tracks{pool_.position, pool_.end};
-  assignElementSlots(engine.memory, engine.strings, elementLines(engine), trackLoader(engine, tracks),
-                     logSink(engine));
-  pool_.position = tracks.next;
+  quarn::tearDownScene(*engine.scene);
+  // Camera data and tracks go into the pool, ahead of the brains' string literals.
+  TrackSpace space{pool_.position, pool_.end};
+  ResourceLoadContext context{
+      engine.memory, engine.strings, *engine.scene,  engine.paths.baseDirectory->str(),
+      space,         true,           logSink(engine)};
+  ResourceLoader loader = [&context](const ResourceLoadRequest& request) {
+    return loadElementResources(context, request);
+  };
+  usedSlots_ =
+      assignElementSlots(engine.memory, engine.strings, elementLines(engine), loader, logSink(engine));
+  pool_.position = space.next;
   loadGroundMaps(engine, elementLines(engine));
-  noteMissing(engine, "Loading the elements' resources (visuals, sprites, sounds)");
 }
 
 void ProjectRunWorld::initialiseObjects(Engine& engine) {
@@ -123,13 +124,60 @@ void ProjectRunWorld::initialiseObjects(Engine& engine) {
     applyElementParameters(engine.memory, engine.strings, engine.session->project.line(element), record);
   };
   options.warn = logSink(engine);
+  options.displayMode = engine.platform->settings.displayMode;
   initElements(engine.memory, engine.strings, elementLines(engine), options);
+  buildRunScene(engine);
   fillRemainingRecords(engine.memory, engine.session->project.elementCount());
   startWorld(*engine.world, engine.session->project.lastElement);
   resetRace(engine.memory, engine.world->race);
   keepUnscaledBoxes(*engine.world, elementTable(engine.memory));
   loadElementSounds(engine);
   startCollisions(engine);
+}
+
+void ProjectRunWorld::buildRunScene(Engine& engine) {
+  const ProjectState& project = engine.session->project;
+  FramePresenter& presenter = engine.platform->presenter;
+  std::string error;
+  gfx::Renderer* renderer = nullptr;
+  if (presenter.window() != nullptr && presenter.openDevice(error)) renderer = presenter.renderer();
+  SceneBuildInput input;
+  input.elementCount = project.elementCount();
+  input.usedSlots = usedSlots_;
+  input.displayMode = engine.platform->settings.displayMode;
+  input.filtering = engine.platform->settings.filtering;
+  input.farClip = project.view.sceneDistance;
+  input.fogStart = project.fogStart;
+  input.fogEnd = project.fogEnd;
+  input.colour = project.sceneColour;
+  input.surfaceWidth = presenter.backWidth();
+  input.surfaceHeight = presenter.backHeight();
+  input.warn = logSink(engine);
+  buildScene(*engine.scene, engine.memory, renderer, input);
+  // Frames show only the elements that are drawn, from before the first frame on, so that a
+  // pick in the first steps finds nothing that is off or hidden.
+  updateScene(*engine.scene, engine.memory, input.elementCount);
+}
+
+void ProjectRunWorld::drawFrame(Engine& engine) {
+  if (engine.run.debugRequested) {
+    PendingRunWorld::drawFrame(engine);
+    return;
+  }
+  drawRunFrame(engine);
+}
+
+void ProjectRunWorld::saveSettings(Engine& engine) {
+  const ProjectState& project = engine.session->project;
+  savedFog_ = {project.fogStart, project.fogEnd, project.sceneColour};
+  noteMissing(engine, "Keeping the editor setting over a run");
+}
+
+void ProjectRunWorld::restoreSettings(Engine& engine) {
+  ProjectState& project = engine.session->project;
+  project.fogStart = savedFog_.start;
+  project.fogEnd = savedFog_.end;
+  project.sceneColour = savedFog_.colour;
 }
 
 void ProjectRunWorld::compileBrains(Engine& engine) {
@@ -178,7 +226,7 @@ void ProjectRunWorld::proximityPairs(Engine& engine) { runCollisionPass(engine);
 void ProjectRunWorld::tearDownScene(Engine& engine) {
   engine.brain->runContext = {};
   releaseElementSounds(engine);
-  PendingRunWorld::tearDownScene(engine);
+  quarn::tearDownScene(*engine.scene);
 }
 
 }  // namespace quarn

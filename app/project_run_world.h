@@ -4,8 +4,8 @@
 // Parts still being built fall back to PendingRunWorld, which says so in the log.
 
 #include "app/run_tasks.h"
-#include "brain/library/runtime_errors.h"
 #include "brain/compiler/string_pool.h"
+#include "brain/library/runtime_errors.h"
 
 namespace quarn {
 
@@ -25,10 +25,13 @@ class ProjectRunWorld : public PendingRunWorld {
   explicit ProjectRunWorld(Engine& engine);
   ~ProjectRunWorld() override;
 
-  // Hands out the resource slots and loads the tracks; the other resources are not loaded yet.
+  // Keeps the fog and colour settings that brains may change; restoreSettings puts them back.
+  void saveSettings(Engine& engine) override;
+  void restoreSettings(Engine& engine) override;
+  // Hands out the resource slots and loads every element's resources.
   void loadData(Engine& engine) override;
-  // Every record from its element line, with the brain parameters, then the spare records;
-  // no gates and no racers.
+  // Every record from its element line, with the brain parameters, the scene built from the
+  // records and resources, then the spare records; no gates and no racers.
   void initialiseObjects(Engine& engine) override;
   void compileBrains(Engine& engine) override;
   // Every element sound far away, looping unless it waits for its instruction.
@@ -38,13 +41,23 @@ class ProjectRunWorld : public PendingRunWorld {
   void raceUpdate(Engine& engine) override;
   // The collision pass, before the world step.
   void proximityPairs(Engine& engine) override;
+  // The 2D layers behind the scene, the scene through every camera, the layers over it.
+  void drawFrame(Engine& engine) override;
   void tearDownScene(Engine& engine) override;
 
  private:
+  void buildRunScene(Engine& engine);
+
   Engine& engine_;
   // Brain string literals (and later the resource loaders' working space) for this run.
   StringPool pool_;
   RuntimeErrorBoxes errors_;
+  int32_t usedSlots_ = 0;
+  struct SavedFog {
+    int32_t start = 0;
+    int32_t end = 0;
+    uint32_t colour = 0;
+  } savedFog_;
 };
 
 }  // namespace quarn

@@ -65,7 +65,11 @@ void FramePresenter::attach(SDL_Window* window) {
 
 void FramePresenter::releaseDevice() {
   // The surface's GL objects are deleted while their context is still current.
-  if (context_.valid() && context_.makeCurrent()) surface_.destroy();
+  if (context_.valid() && context_.makeCurrent()) {
+    renderer_.reset();
+    surface_.destroy();
+  }
+  renderer_.reset();
   context_.destroy();
   shown_ = false;
 }
@@ -79,7 +83,14 @@ bool FramePresenter::openDevice(std::string& error) {
   if (!context_.valid() && !context_.create(window_, error)) return false;
   // Frames are shown as they are made, never held back for the display's refresh.
   SDL_GL_SetSwapInterval(0);
-  return surface_.create(backW_, backH_, backBits_, error);
+  if (!surface_.create(backW_, backH_, backBits_, error)) return false;
+  // The editor only copies pictures in; a renderer that cannot be made leaves it working.
+  auto renderer = std::make_unique<gfx::Renderer>();
+  if (renderer->init(rendererError_))
+    renderer_ = std::move(renderer);
+  else
+    rendererError_ = "The 3D device refused its scene shader: " + rendererError_;
+  return true;
 }
 
 void FramePresenter::setBackSize(int32_t width, int32_t height) {

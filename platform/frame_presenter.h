@@ -17,6 +17,7 @@
 
 #include "platform/gfx/back_surface.h"
 #include "platform/gfx/gl_context.h"
+#include "platform/gfx/renderer.h"
 
 namespace quarn {
 
@@ -61,6 +62,10 @@ class FramePresenter {
   bool openDevice(std::string& error);
   bool deviceOpen() const { return surface_.valid(); }
   gfx::BackSurface& backSurface() { return surface_; }
+  // The device that draws scenes into the back surface, made with it; null while the device
+  // is closed (or when the machine's OpenGL refused the scene shader, which the log says).
+  gfx::Renderer* renderer() { return renderer_.get(); }
+  const std::string& rendererError() const { return rendererError_; }
   std::string deviceName() const { return context_.renderer(); }
 
   // The display mode's resolution and colour depth (16 or 32): mouse positions are reported
@@ -97,6 +102,8 @@ class FramePresenter {
   SDL_Window* window_ = nullptr;
   gfx::GlContext context_;
   gfx::BackSurface surface_;
+  std::unique_ptr<gfx::Renderer> renderer_;
+  std::string rendererError_;
   std::vector<uint8_t> rgba_;  // the UiSurface in true colour, before scaling
   bool shown_ = false;
   int32_t backW_ = 640;

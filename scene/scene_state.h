@@ -4,8 +4,71 @@
 // scene settings brains change. Created with the Engine; filled by the run's load and
 // initialise steps and emptied when the run ends.
 
+#include <array>
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <memory>
+#include <vector>
+
+#include "platform/gfx/animation.h"
+#include "platform/gfx/frame.h"
+#include "platform/gfx/image.h"
+#include "platform/gfx/light.h"
+#include "platform/gfx/mesh.h"
+#include "platform/gfx/texture.h"
+#include "platform/gfx/viewport.h"
+#include "world/resource_slot.h"
+
 namespace quarn {
 
-struct SceneState {};
+// What the scene keeps for one resource slot besides the slot's 16 words.
+struct SlotScene {
+  gfx::Frame* frame = nullptr;  // owned by its root
+  std::unique_ptr<gfx::Viewport> viewport;
+  std::shared_ptr<gfx::Light> light;
+  std::shared_ptr<gfx::Texture> texture;
+  // What the loader read, waiting for the scene to be built: a flat shape's square picture
+  // and a visual's meshes (which need the device).
+  gfx::Image image;
+  std::vector<std::shared_ptr<gfx::Mesh>> meshes;
+  bool sorted = false;  // the meshes go under the sorted root
+};
+
+// A frame of the shadow root that follows another frame.
+struct ShadowFrame {
+  const gfx::Frame* source = nullptr;
+  gfx::Frame* frame = nullptr;
+};
+
+// The settings brains change while the project runs (the fog start and end and the colour
+// live with the project, which keeps them over a run).
+struct SceneSettings {
+  bool fog = false;
+  int32_t backgroundMode = 1;  // 1 backdrop root, 2 and more fill the viewports, 0 neither
+  bool flatsPriority = false;  // the sorted root after every camera has drawn the world
+  bool dithering = true;
+  bool specular = false;
+  bool shadows = false;
+  float shadowOffset = 0.01f;
+  int32_t nearClip = 0;  // hundredths of a metre; 0 and below mean 100
+};
+
+struct SceneState {
+  SceneState();
+  ~SceneState();
+
+  // The four roots, made when the scene is built.
+  std::unique_ptr<gfx::Frame> worldRoot;
+  std::unique_ptr<gfx::Frame> sortedRoot;
+  std::unique_ptr<gfx::Frame> shadowRoot;
+  std::unique_ptr<gfx::Frame> backdropRoot;
+  std::array<SlotScene, kSlotCount> slots;
+  std::vector<ShadowFrame> shadows;
+  // Sets scale and rotation of scaled visuals in one go.
+  gfx::Animation spare;
+  SceneSettings settings;
+  int32_t usedSlots = 0;
+  bool built = false;
+};
 
 }  // namespace quarn

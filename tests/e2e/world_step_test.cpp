@@ -59,9 +59,9 @@ TEST(WorldStep, AnEndlessLoopEndsTheRunWithARuntimeError) {
 
 TEST(WorldStep, AnInstructionNotBuiltYetEndsTheRunNamingIt) {
   test::ScratchDir dir;
-  nlohmann::json dump = run(dir, twoElements("var h\r\nh = camera_fov(element)\r\n", ""), 50);
+  nlohmann::json dump = run(dir, twoElements("var h\r\nh = normals_optimize(element)\r\n", ""), 50);
   EXPECT_EQ(dump["exit_request"], INT_MIN);
-  EXPECT_TRUE(hasMessage(dump, "Instruction 'camera_fov' is not available yet"))
+  EXPECT_TRUE(hasMessage(dump, "Instruction 'normals_optimize' is not available yet"))
       << dump["messages"].dump();
 }
 

@@ -1,0 +1,18 @@
+#pragma once
+// Drawing one frame of a running project into the back surface and showing it: the 2D
+// pictures that lie behind the scene, the 3D scene through every camera, then the 2D layers
+// over it.
+
+namespace quarn {
+
+struct Engine;
+
+// The frame of the run (step of the frame loop, and the pause's redraw).
+void drawRunFrame(Engine& engine);
+
+// The 2D layers' two places in a frame: FRAME pictures and background fills before the 3D
+// scene; sprites, counters and the frame's text list after it.
+void drawLayersBeforeScene(Engine& engine);
+void drawLayersAfterScene(Engine& engine);
+
+}  // namespace quarn

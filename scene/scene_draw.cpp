@@ -1,0 +1,64 @@
+#include "scene/scene_draw.h"
+
+#include "world/element_handle.h"
+#include "world/element_kinds.h"
+
+namespace quarn {
+
+namespace {
+
+// The shadow pass: the planes pushed back by d at the same view angle, so that shadows lie
+// just behind what casts them.
+void drawShadows(SceneState& scene, gfx::Renderer& renderer, gfx::Viewport& viewport, int32_t surfaceHeight) {
+  float front = viewport.front();
+  float back = viewport.back();
+  float field = viewport.field();
+  float k = front * 240.0f / field;
+  float d = scene.settings.shadowOffset;
+  viewport.setBack(back + d);
+  viewport.setFront(front + d);
+  viewport.setField((front + d) * 240.0f / k);
+  renderer.render(viewport, *scene.shadowRoot, surfaceHeight);
+  viewport.setFront(front);
+  viewport.setBack(back);
+  viewport.setField(field);
+}
+
+template <typename Each>
+void forEachCamera(SceneState& scene, const EngineMemory& memory, int32_t elementCount, Each each) {
+  const ElementRecord* table = elementTable(memory);
+  for (int32_t i = 0; i < elementCount && i < kElementCount; ++i) {
+    if (!isDrawn(table[i])) continue;
+    int32_t s = slotNumber(memory, table[i].current_frame);
+    if (s < 0 || s >= scene.usedSlots) continue;
+    SlotScene& ss = scene.slots[static_cast<size_t>(s)];
+    if (ss.viewport) each(*ss.viewport);
+  }
+}
+
+}  // namespace
+
+void drawScene(SceneState& scene, gfx::Renderer& renderer, const EngineMemory& memory, int32_t elementCount,
+               int32_t surfaceHeight) {
+  if (!scene.built) return;
+  forEachCamera(scene, memory, elementCount, [&](gfx::Viewport& viewport) {
+    renderer.clearDepth(viewport, surfaceHeight);
+    if (scene.settings.backgroundMode == 1) {
+      glm::vec3 eye = viewport.camera()->position(nullptr);
+      for (const auto& child : scene.backdropRoot->children()) child->setPosition(nullptr, eye);
+      renderer.render(viewport, *scene.backdropRoot, surfaceHeight);
+    } else if (scene.settings.backgroundMode >= 2) {
+      renderer.fill(viewport, surfaceHeight, scene.backdropRoot->background());
+    }
+    renderer.render(viewport, *scene.worldRoot, surfaceHeight);
+    if (!scene.settings.flatsPriority) renderer.render(viewport, *scene.sortedRoot, surfaceHeight);
+    if (scene.settings.shadows) drawShadows(scene, renderer, viewport, surfaceHeight);
+  });
+  if (scene.settings.flatsPriority) {
+    forEachCamera(scene, memory, elementCount, [&](gfx::Viewport& viewport) {
+      renderer.render(viewport, *scene.sortedRoot, surfaceHeight);
+    });
+  }
+}
+
+}  // namespace quarn

@@ -1,0 +1,8 @@
+#include "scene/scene_state.h"
+
+namespace quarn {
+
+SceneState::SceneState() = default;
+SceneState::~SceneState() = default;
+
+}  // namespace quarn

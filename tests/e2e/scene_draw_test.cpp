@@ -1,0 +1,314 @@
+// The 3D scene of a run, drawn by the real binary headless and read back from its screenshots:
+// cameras with their own viewports, lights, fog, the two orientation paths, and elements that
+// are off or hidden.
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "tests/support/quarn_process.h"
+#include "tests/support/test_support.h"
+
+namespace quarn {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Element {
+  std::string name;
+  int kind = 11;
+  std::array<std::string, 3> position{"0", "0", "0"};
+  std::array<std::string, 3> rotation{"0", "0", "0"};
+  std::string layout = "0";
+  std::string brain;
+  std::string scale = "1.000";
+  std::string aspect = "./visuals/default_.v3d";
+  int startFlags = 1;
+};
+
+// A camera at (0, 0, -5) looking along +z over the whole screen; its brain fills the view
+// with dark blue, then runs `brain`.
+Element camera(const std::string& brain = "", const std::string& layout = "0/0/639/479/0/20&40/8") {
+  Element e{"Camera", 0, {"0", "0", "-5"}};
+  e.aspect = "./cameras/default_.03d";
+  e.layout = layout;
+  e.brain = "if timer(element) = 0\r\nbackground3d_set(2)\r\n3dbg_color_set(0, 0, 96)\r\nendif\r\n" + brain;
+  return e;
+}
+
+Element light(const std::string& layout = "3/16777215/1023", const std::string& brain = "") {
+  Element e{"Light", 10};
+  e.aspect = "./lights/white.l3d";
+  e.layout = layout;
+  e.brain = brain;
+  return e;
+}
+
+std::string projectText(const std::vector<Element>& elements) {
+  std::string text = ";Scene\r\n" + std::to_string(elements.size()) + "\r\n";
+  for (const Element& e : elements) {
+    std::vector<std::string> f(48, "0");
+    f[0] = e.name;
+    f[1] = e.aspect;
+    f[2] = "./sounds/null_.wav";
+    f[3] = "-";
+    for (int i = 0; i < 3; ++i) {
+      f[4 + i] = e.position[i];
+      f[10 + i] = e.rotation[i];
+      f[41 + i] = e.scale;
+    }
+    f[30] = "1";
+    f[31] = "1.000";
+    f[32] = std::to_string(e.startFlags);
+    f[35] = std::to_string(e.kind);
+    f[36] = e.layout;
+    f[37] = "0/1";
+    for (size_t i = 0; i < f.size(); ++i) text += (i ? "|" : "") + f[i];
+    text += "\r\n";
+  }
+  text += "|0|\r\n";
+  for (size_t i = 0; i < elements.size(); ++i) text += "@" + std::to_string(i) + "\r\n" + elements[i].brain;
+  return text;
+}
+
+class Picture {
+ public:
+  explicit Picture(const fs::path& png) {
+    SDL_Surface* loaded = IMG_Load(png.c_str());
+    if (!loaded) return;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgba) return;
+    width_ = rgba->w;
+    height_ = rgba->h;
+    pixels_.resize(static_cast<size_t>(width_) * height_ * 4);
+    for (int y = 0; y < height_; ++y)
+      std::memcpy(&pixels_[static_cast<size_t>(y) * width_ * 4],
+                  static_cast<uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
+                  static_cast<size_t>(width_) * 4);
+    SDL_FreeSurface(rgba);
+  }
+  bool valid() const { return width_ > 0; }
+  int width() const { return width_; }
+  std::array<int, 3> at(int x, int y) const {
+    const uint8_t* p = &pixels_[(static_cast<size_t>(y) * width_ + x) * 4];
+    return {p[0], p[1], p[2]};
+  }
+  // Pixels of row y (between x0 and x1) that differ from `background` by more than 24 in any
+  // channel: where something is drawn.
+  std::vector<int> drawnInRow(int y, const std::array<int, 3>& background, int x0 = 0, int x1 = -1) const {
+    std::vector<int> xs;
+    if (x1 < 0) x1 = width_;
+    for (int x = x0; x < x1; ++x) {
+      auto c = at(x, y);
+      for (int i = 0; i < 3; ++i)
+        if (std::abs(c[i] - background[i]) > 24) {
+          xs.push_back(x);
+          break;
+        }
+    }
+    return xs;
+  }
+  bool sameAs(const Picture& other) const { return pixels_ == other.pixels_; }
+
+ private:
+  int width_ = 0;
+  int height_ = 0;
+  std::vector<uint8_t> pixels_;
+};
+
+constexpr std::array<int, 3> kBlue{0, 0, 96};
+
+// Within 4 of each channel: a 16-bit display mode stores 96 as 99.
+bool nearColour(const std::array<int, 3>& a, const std::array<int, 3>& b) {
+  for (int i = 0; i < 3; ++i)
+    if (std::abs(a[i] - b[i]) > 4) return false;
+  return true;
+}
+
+struct RunResult {
+  Picture shot;
+  nlohmann::json dump;
+};
+
+// Runs the project for 6 passes; the picture is the frame shown after pass 5. The mouse starts
+// in the top left corner, away from everything, and moves to (mouseX, mouseY) at pass 3, once
+// the brains have run.
+RunResult runScene(const std::vector<Element>& elements, int mouseX = 320, int mouseY = 240) {
+  test::ScratchDir dir;
+  test::copyStudio(dir.path());
+  fs::create_directories(dir / "projects");
+  test::writeFile(dir / "projects/scene.prj", projectText(elements));
+  test::writeFile(dir / "runmode.ini", "./projects/scene.prj\r\n1\r\n0\r\n");
+  test::writeFile(dir / "script.txt", "0 move 10 10\n3 move " + std::to_string(mouseX) + " " +
+                                          std::to_string(mouseY) + "\n5 shot shot.png\n");
+  test::ProcessResult r = test::runProgram(dir / "quarn", dir.path(), {},
+                                           {{"QUARN_DUMP", (dir / "dump.json").string()},
+                                            {"QUARN_FAST", "1"},
+                                            {"QUARN_SCRIPT", (dir / "script.txt").string()},
+                                            {"QUARN_STEPS", "6"}},
+                                           60, true);
+  EXPECT_EQ(r.exitCode, 0);
+  RunResult result{Picture(dir / "shot.png"), nlohmann::json::parse(test::readFile(dir / "dump.json"))};
+  for (const auto& m : result.dump["messages"])
+    EXPECT_EQ(m.get<std::string>().find("Runtime Error"), std::string::npos) << m;
+  return result;
+}
+
+int32_t word(const nlohmann::json& dump, int element, int index) {
+  return dump["elements"][element]["words"][index].get<int32_t>();
+}
+
+TEST(SceneDraw, TwoCamerasDrawTheSceneIntoTheirOwnViewports) {
+  // Left half from 5 m away, right half from 10 m away: the same cube, half as wide.
+  Element left = camera("", "0/0/319/479/0/20&40/8");
+  Element right = camera("", "320/0/639/479/0/20&40/8");
+  right.position = {"0", "0", "-10"};
+  RunResult r = runScene({left, right, light(), Element{"Cube"}});
+  ASSERT_TRUE(r.shot.valid());
+  ASSERT_EQ(r.shot.width(), 640);
+  std::vector<int> inLeft = r.shot.drawnInRow(240, kBlue, 0, 320);
+  std::vector<int> inRight = r.shot.drawnInRow(240, kBlue, 320, 640);
+  ASSERT_FALSE(inLeft.empty());
+  ASSERT_FALSE(inRight.empty());
+  int leftWidth = inLeft.back() - inLeft.front() + 1;
+  int rightWidth = inRight.back() - inRight.front() + 1;
+  // Each view is centred on its own half.
+  EXPECT_NEAR((inLeft.front() + inLeft.back()) / 2, 160, 3);
+  EXPECT_NEAR((inRight.front() + inRight.back()) / 2, 480, 3);
+  EXPECT_NEAR(static_cast<double>(leftWidth) / rightWidth, 2.0, 0.25) << leftWidth << " " << rightWidth;
+
+  // A camera that is off draws nothing: its half is not even filled.
+  right.startFlags = 0;
+  RunResult off = runScene({left, right, light(), Element{"Cube"}});
+  EXPECT_TRUE(off.shot.drawnInRow(240, {0, 0, 0}, 320, 640).empty());
+  EXPECT_FALSE(off.shot.drawnInRow(240, kBlue, 0, 320).empty());
+}
+
+TEST(SceneDraw, LightColourSetTurnsTheLitCubeRed) {
+  RunResult white = runScene({camera(), light(), Element{"Cube"}});
+  RunResult red = runScene(
+      {camera(), light("3/16777215/1023", "light_color_set(element, 255, 0, 0)\r\n"), Element{"Cube"}});
+  ASSERT_TRUE(white.shot.valid() && red.shot.valid());
+  auto w = white.shot.at(320, 240);
+  auto c = red.shot.at(320, 240);
+  EXPECT_GT(w[1], 100);
+  EXPECT_GT(w[2], 100);
+  EXPECT_NEAR(c[0], w[0], 8);
+  EXPECT_LT(c[1], 8);
+  EXPECT_LT(c[2], 8);
+  // The light's colour reads back as set.
+  RunResult read = runScene({camera(),
+                             light("3/16777215/1023",
+                                   "light_color_set(element, 255, 16, 0)\r\n"
+                                   "credits_set(element, light_color_red(element) * 65536 + "
+                                   "light_color_green(element) * 256 + light_color_blue(element))\r\n"),
+                             Element{"Cube"}});
+  EXPECT_EQ(word(read.dump, 1, 23), 0xFF1000);
+}
+
+TEST(SceneDraw, FogTurnsDistantFacesToTheFogColour) {
+  // The cube 20 m beyond the camera; fog from 5 m to 10 m in green.
+  Element cube{"Cube"};
+  cube.position = {"0", "0", "15"};
+  const std::string fog = "fog_set(2560000, 5120000)\r\nfog_color_set(0, 255, 0)\r\n";
+  RunResult off = runScene({camera(fog), light(), cube});
+  RunResult on = runScene({camera(fog + "fogeffect_set(1)\r\n"), light(), cube});
+  ASSERT_TRUE(off.shot.valid() && on.shot.valid());
+  auto plain = off.shot.at(320, 240);
+  auto fogged = on.shot.at(320, 240);
+  EXPECT_GT(plain[0], 100);  // the lit grey cube
+  EXPECT_LT(fogged[0], 8);
+  EXPECT_GT(fogged[1], 240);
+  EXPECT_LT(fogged[2], 8);
+  // The background fill is no face and is not fogged.
+  EXPECT_TRUE(nearColour(on.shot.at(20, 20), kBlue));
+}
+
+TEST(SceneDraw, RotationsBelow64UnitsAreDrawnAsNone) {
+  // A narrow lens (2^14: about 1.7 degrees across) on the cube's left edge 20 m away, so that
+  // 1/8 degree moves it by about 47 pixels.
+  Element cube{"Cube"};
+  cube.position = {"0.5", "0", "15"};
+  auto shotWith = [&](int units) {
+    return runScene(
+        {camera("rotation_y_set(element, " + std::to_string(units) + ")\r\n", "0/0/639/479/0/20&40/14"),
+         light(), cube});
+  };
+  RunResult none = shotWith(0);
+  RunResult below = shotWith(63);
+  RunResult eighth = shotWith(64);
+  ASSERT_TRUE(none.shot.valid() && below.shot.valid() && eighth.shot.valid());
+  std::vector<int> edge0 = none.shot.drawnInRow(240, kBlue);
+  std::vector<int> edge64 = eighth.shot.drawnInRow(240, kBlue);
+  ASSERT_FALSE(edge0.empty());
+  ASSERT_FALSE(edge64.empty());
+  EXPECT_TRUE(below.shot.sameAs(none.shot));
+  // Turning the camera by 1/8 degree the negative way round y turns the view to the right: the
+  // edge moves right by tan(1/8 degree) / tan(half view) of the half width.
+  EXPECT_NEAR(edge0.front(), 320, 2);
+  EXPECT_NEAR(edge64.front() - edge0.front(), 47, 4);
+}
+
+TEST(SceneDraw, ScaledVisualsTurnAsUnscaledOnesOnTheQuaternionPath) {
+  Element natural{"Cube"};
+  natural.rotation = {"20", "30", "10"};
+  Element nearlyNatural = natural;
+  nearlyNatural.scale = "1.001";
+  Element doubled = natural;
+  doubled.scale = "2.000";
+  RunResult a = runScene({camera(), light(), natural});
+  RunResult b = runScene({camera(), light(), nearlyNatural});
+  RunResult c = runScene({camera(), light(), doubled});
+  ASSERT_TRUE(a.shot.valid() && b.shot.valid() && c.shot.valid());
+  // The same turn on both paths: the pictures differ only at the edges.
+  int differing = 0;
+  for (int y = 100; y < 380; y += 2)
+    for (int x = 160; x < 480; x += 2) {
+      auto p = a.shot.at(x, y), q = b.shot.at(x, y);
+      for (int i = 0; i < 3; ++i)
+        if (std::abs(p[i] - q[i]) > 24) {
+          ++differing;
+          break;
+        }
+    }
+  EXPECT_LT(differing, 60);
+  std::vector<int> one = a.shot.drawnInRow(240, kBlue);
+  std::vector<int> two = c.shot.drawnInRow(240, kBlue);
+  ASSERT_FALSE(one.empty());
+  ASSERT_FALSE(two.empty());
+  EXPECT_NEAR(static_cast<double>(two.back() - two.front()) / (one.back() - one.front()), 2.0, 0.3);
+}
+
+TEST(SceneDraw, AnElementOffOrHiddenIsNeitherDrawnNorPicked) {
+  // The camera's brain notes in its credits whether the cube is the element under the mouse.
+  const std::string picking = "if visual_picked(element#2)\r\ncredits_set(element, 1)\r\nendif\r\n";
+  Element cube{"Cube"};
+  RunResult shown = runScene({camera(picking), light(), cube});
+  Element hidden = cube;
+  hidden.brain = "hide(element)\r\n";
+  RunResult notShown = runScene({camera(picking), light(), hidden});
+  Element off = cube;
+  off.startFlags = 0;
+  RunResult switchedOff = runScene({camera(picking), light(), off});
+  ASSERT_TRUE(shown.shot.valid() && notShown.shot.valid() && switchedOff.shot.valid());
+  EXPECT_FALSE(nearColour(shown.shot.at(320, 240), kBlue));
+  EXPECT_EQ(word(shown.dump, 0, 23), 1);
+  for (const RunResult* r : {&notShown, &switchedOff}) {
+    EXPECT_TRUE(nearColour(r->shot.at(320, 240), kBlue));
+    EXPECT_TRUE(r->shot.drawnInRow(240, kBlue).empty());
+    EXPECT_EQ(word(r->dump, 0, 23), 0);
+  }
+  // The mouse away from the cube picks nothing.
+  RunResult beside = runScene({camera(picking), light(), cube}, 40, 40);
+  EXPECT_EQ(word(beside.dump, 0, 23), 0);
+}
+
+}  // namespace
+}  // namespace quarn
