@@ -177,6 +177,27 @@ TEST_F(SceneBuildTest, HiddenAndOffElementsAreHiddenFromDrawingAndPicking) {
   EXPECT_EQ(scene->slots[0].frame->scale(), glm::vec3(1.0f));
 }
 
+TEST_F(SceneBuildTest, VisualsTakeTheirBoxFromTheirMeshes) {
+  elements({kTagVisual, kTagCamera});
+  std::string error;
+  auto mesh = gfx::Mesh::build({{-0.5f, 0.0f, -0.25f}, {1.5f, 2.0f, 0.75f}, {0.0f, 1.0f, 0.0f}},
+                               {gfx::Face{{0, 1, 2}, glm::vec4(1.0f), {}}}, error);
+  ASSERT_TRUE(mesh) << error;
+  scene->slots[0].meshes.push_back(mesh);
+  buildScene(*scene, memory, nullptr, input);
+  elementTable(memory)[1].box = {250, 250, 250, -250, -250, -250};
+  setMeshBoxes(*scene, memory, 2);
+  const ElementRecord& r = elementTable(memory)[0];
+  EXPECT_EQ(r.box.max_x, 1500);
+  EXPECT_EQ(r.box.max_y, 2000);
+  EXPECT_EQ(r.box.max_z, 750);
+  EXPECT_EQ(r.box.min_x, -500);
+  EXPECT_EQ(r.box.min_y, 0);
+  EXPECT_EQ(r.box.min_z, -250);
+  EXPECT_EQ(r.radius, 833);                           // (1500 + 2000 + 750 + 500 + 0 + 250) / 6
+  EXPECT_EQ(elementTable(memory)[1].box.max_x, 250);  // the camera keeps its own
+}
+
 TEST(TextureFiltering, TheDeviceFallsBackToNearestForWhatItRefuses) {
   ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
   gfx::GlContext context;
