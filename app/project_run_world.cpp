@@ -154,6 +154,7 @@ void ProjectRunWorld::buildRunScene(Engine& engine) {
   input.surfaceHeight = presenter.backHeight();
   input.warn = logSink(engine);
   buildScene(*engine.scene, engine.memory, renderer, input);
+  setMeshBoxes(*engine.scene, engine.memory, input.elementCount);
   // Frames show only the elements that are drawn, from before the first frame on, so that a
   // pick in the first steps finds nothing that is off or hidden.
   updateScene(*engine.scene, engine.memory, input.elementCount);

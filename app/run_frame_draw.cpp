@@ -10,10 +10,12 @@
 
 namespace quarn {
 
-void drawLayersBeforeScene(Engine& engine) { noteMissing(engine, "The FRAME pictures and background fills"); }
+void drawLayersBeforeScene(Engine& engine) {
+  noteMissing(engine, "Drawing the FRAME pictures and background fills");
+}
 
 void drawLayersAfterScene(Engine& engine) {
-  noteMissing(engine, "The sprites, counters and text of a frame");
+  noteMissing(engine, "Drawing the sprites, counters and text of a frame");
 }
 
 void drawRunFrame(Engine& engine) {

@@ -28,7 +28,10 @@ int32_t loadCamera(ResourceLoadContext& context, const ResourceLoadRequest& requ
   std::string bytes;
   if (!readCameraFile(aspect, bytes)) {
     std::string substitute = context.baseDirectory + std::string(kindInfo(request.kind).substitute);
-    if (readCameraFile(substitute, bytes)) {
+    if (substitute == aspect) {
+      warnTo(context.warn, "element " + std::to_string(request.element) + ": the camera file " + aspect +
+                               " cannot be read; the built-in camera is used");
+    } else if (readCameraFile(substitute, bytes)) {
       warnTo(context.warn, "element " + std::to_string(request.element) + ": camera file " + aspect +
                                " cannot be read; " + substitute + " is used");
     } else {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 #include "scene/camera_data.h"
 #include "scene/slot_words.h"
@@ -136,6 +138,31 @@ void buildVisual(SceneState& scene, int32_t s) {
 glm::vec3 colourOf(uint32_t rgb) {
   return {static_cast<float>((rgb >> 16) & 0xFF) / 255.0f, static_cast<float>((rgb >> 8) & 0xFF) / 255.0f,
           static_cast<float>(rgb & 0xFF) / 255.0f};
+}
+
+void setMeshBoxes(const SceneState& scene, const EngineMemory& memory, int32_t elementCount) {
+  ElementRecord* table = elementTable(memory);
+  const ResourceSlot* slots = resourceTable(memory);
+  for (int32_t i = 0; i < elementCount && i < kElementCount; ++i) {
+    SlotRange range = slotsOf(memory, table, i, elementCount, scene.usedSlots);
+    if (range.first < 0 || range.first >= range.end) continue;
+    uint32_t tag = slots[range.first].kind_tag;
+    if (tag != kTagVisual && tag != kTagXVisual) continue;
+    glm::vec3 low(std::numeric_limits<float>::max());
+    glm::vec3 high(std::numeric_limits<float>::lowest());
+    for (int32_t s = range.first; s < range.end; ++s)
+      for (const auto& mesh : scene.slots[static_cast<size_t>(s)].meshes)
+        for (const glm::vec3& v : mesh->vertices()) {
+          low = glm::min(low, v);
+          high = glm::max(high, v);
+        }
+    if (low.x > high.x) continue;
+    auto mm = [](float metres) {
+      return static_cast<int32_t>(std::lround(std::clamp(metres * 1000.0f, -2.0e9f, 2.0e9f)));
+    };
+    table[i].box = {mm(high.x), mm(high.y), mm(high.z), mm(low.x), mm(low.y), mm(low.z)};
+    finishElementRadius(table[i]);
+  }
 }
 
 int32_t setTextureFiltering(gfx::Renderer& renderer, int32_t filtering) {

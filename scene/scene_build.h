@@ -32,6 +32,10 @@ struct SceneBuildInput {
 void buildScene(SceneState& scene, const EngineMemory& memory, gfx::Renderer* renderer,
                 const SceneBuildInput& input);
 
+// The box (millimetres, the element's own axes) of every visual and x visual element from the
+// meshes of its slots, and the radii that follow from it. Elements without meshes keep theirs.
+void setMeshBoxes(const SceneState& scene, const EngineMemory& memory, int32_t elementCount);
+
 // Texture filtering on the device, falling back to nearest; answers the filtering in use.
 int32_t setTextureFiltering(gfx::Renderer& renderer, int32_t filtering);
 

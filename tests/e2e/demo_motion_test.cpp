@@ -36,7 +36,7 @@ TEST(DemoMotion, BrainsMoveTheElementsStepByStep) {
   test::ScratchDir dir;
   const int passes = 6;
   nlohmann::json dump = runDemo(dir, passes);
-  ASSERT_EQ(dump["elements"].size(), 6u);
+  ASSERT_EQ(dump["elements"].size(), 7u);
   for (const auto& m : dump["messages"])
     EXPECT_EQ(m.get<std::string>().find("Runtime Error"), std::string::npos) << m;
   const int steps = passes + kPreRollSteps;

@@ -167,12 +167,12 @@ struct DisplayTasks : ::testing::Test {
 
 TEST_F(DisplayTasks, DraggingACornerMovesTheDisplayArea) {
   const std::string before = test::readFile(dir / "projects/demo/demo.prj");
-  ASSERT_NE(before.find("|160/120/479/359/0/20&40/7|"), std::string::npos);
+  ASSERT_NE(before.find("|0/0/639/479/0/20&40/8|"), std::string::npos);
   std::string after = run(14,
-                          "1 move 161 121\n1 press left\n1 move 200 150\n1 release left\n"
-                          "1 move 478 358\n1 press left\n1 move 100 400\n1 release left\n1 tap ESC\n");
+                          "1 move 1 1\n1 press left\n1 move 200 150\n1 release left\n"
+                          "1 move 638 478\n1 press left\n1 move 100 400\n1 release left\n1 tap ESC\n");
   // The second corner crossed the first on x: the area keeps x1 < x2.
-  EXPECT_NE(after.find("|100/150/200/400/0/20&40/7|"), std::string::npos) << after.substr(0, 400);
+  EXPECT_NE(after.find("|100/150/200/400/0/20&40/8|"), std::string::npos) << after.substr(0, 400);
 }
 
 TEST_F(DisplayTasks, BackgroundImageAsksForRepetitionsUntilAPowerOfTwo) {

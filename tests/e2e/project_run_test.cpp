@@ -98,7 +98,7 @@ TEST(DemoProject, TestRunsWithoutErrors) {
                                            60, true);
   ASSERT_EQ(r.exitCode, 0);
   nlohmann::json dump = nlohmann::json::parse(test::readFile(dir / "dump.json"));
-  ASSERT_EQ(dump["elements"].size(), 3u);
+  ASSERT_EQ(dump["elements"].size(), 7u);
   EXPECT_EQ(dump["elements"][1]["name"], "Spinner");
   for (const auto& m : dump["messages"]) EXPECT_EQ(m.get<std::string>().find("ERROR"), std::string::npos) << m;
 }

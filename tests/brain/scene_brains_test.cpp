@@ -1,0 +1,192 @@
+// The scene instructions against a built scene: fog, clipping, lights, cameras, background,
+// animation frames and the device settings, each refusing elements of another kind.
+
+#include <cstring>
+
+#include "project/project_session.h"
+#include "scene/camera_data.h"
+#include "scene/resource_loading.h"
+#include "scene/scene_build.h"
+#include "scene/scene_state.h"
+#include "scene/slot_words.h"
+#include "tests/brain/library_brains.h"
+#include "world/element_handle.h"
+#include "world/element_kinds.h"
+
+namespace quarn::test {
+namespace {
+
+// Element 0 runs the brain; 1 is a light, 2 a camera, 3 a flat shape of three frames, 4 a
+// background from a .g3d file.
+class SceneBrains : public LibraryBrains {
+ protected:
+  void SetUp() override {
+    LibraryBrains::SetUp();
+    const EngineMemory& memory = engine->memory;
+    ElementRecord* table = elementTable(memory);
+    ResourceSlot* slots = resourceTable(memory);
+    const int32_t firstSlot[] = {0, 1, 2, 3, 6};
+    for (int32_t i = 0; i < 5; ++i) {
+      table[i].first_frame = table[i].current_frame = slotAddress(memory, firstSlot[i]);
+      table[i].flags = kFlagOn | kFlagVisible;
+      table[i].scale_x = table[i].scale_y = table[i].scale_z = 1000;
+    }
+    table[3].frame_count = 3;
+    slots[0].kind_tag = kTagVisual;
+    slots[1].kind_tag = kTagLight;
+    slots[1].words[slotWordIndex(light_slot::kType)] = 1;
+    slots[1].words[slotWordIndex(light_slot::kColour)] = 0x102030;
+    slots[1].words[slotWordIndex(light_slot::kIntensity)] = 1023;
+    CameraData data = defaultCameraData();
+    data[camera_word::kFieldOfView] = 4242;
+    TrackSpace space{memory.address(Arena::Pool), memory.address(Arena::Pool) + 1024};
+    uint32_t address = takeSpace(space, kCameraDataBytes);
+    std::memcpy(memory.host(address, kCameraDataBytes), data.data(), kCameraDataBytes);
+    slots[2].kind_tag = kTagCamera;
+    slots[2].camera.camera_data = address;
+    for (int s = 3; s < 6; ++s) {
+      slots[s].kind_tag = kTagFlatShape;
+      engine->scene->slots[static_cast<size_t>(s)].image.width = 2;
+      engine->scene->slots[static_cast<size_t>(s)].image.height = 2;
+      engine->scene->slots[static_cast<size_t>(s)].image.rgba.assign(16, 255);
+    }
+    slots[6].kind_tag = kTagBackground;
+    slots[6].background.first_colour = 17;
+    SceneBuildInput input;
+    input.elementCount = 5;
+    input.usedSlots = 7;
+    buildScene(*engine->scene, memory, nullptr, input);
+    // The brain's pool starts after the camera data.
+    pool.position = space.next;
+  }
+  void TearDown() override { tearDownScene(*engine->scene); }
+
+  SceneState& scene() { return *engine->scene; }
+  gfx::Light& light() { return *scene().slots[1].light; }
+  gfx::Viewport& viewport() { return *scene().slots[2].viewport; }
+  int32_t frameOf(int32_t element) {
+    const ElementRecord& r = elementTable(engine->memory)[element];
+    return static_cast<int32_t>((r.current_frame - r.first_frame) / kSlotBytes) + 1;
+  }
+};
+
+TEST_P(SceneBrains, FogSettingsGoToTheProjectAndTheRoots) {
+  run({"fog_set(3000000, 2048000)", "a = fog_start()", "b = fog_end()", "c = clip_distance()"});
+  // The start no further than the end; kept in 1/512 metre.
+  EXPECT_EQ(engine->session->project.fogStart, 2048);
+  EXPECT_EQ(var(VA), 2048000);
+  EXPECT_EQ(var(VB), 2048000);
+  EXPECT_EQ(var(VC), 30 * 512000);
+  EXPECT_FLOAT_EQ(scene().worldRoot->fog().start, 4.0f);
+  EXPECT_FLOAT_EQ(scene().shadowRoot->fog().end, 4.0f);
+  EXPECT_FALSE(scene().worldRoot->fog().enabled);
+
+  run({"fog_set(512000, 5120000)", "fogeffect_set(7)", "fog_color_set(255, 300, -4)",
+       "3dbg_color_set(0, 0, 255)"});
+  EXPECT_FLOAT_EQ(scene().sortedRoot->fog().start, 1.0f);
+  EXPECT_FLOAT_EQ(scene().sortedRoot->fog().end, 10.0f);
+  for (const gfx::Frame* root : {scene().worldRoot.get(), scene().sortedRoot.get(), scene().shadowRoot.get()})
+    EXPECT_TRUE(root->fog().enabled);
+  EXPECT_FALSE(scene().backdropRoot->fog().enabled);
+  EXPECT_EQ(scene().worldRoot->fog().colour, glm::vec3(1.0f, 1.0f, 0.0f));
+  EXPECT_EQ(scene().backdropRoot->background(), glm::vec3(0.0f, 0.0f, 1.0f));
+  EXPECT_EQ(engine->session->project.sceneColour & 0xFFFFFFu, 0x0000FFu);
+  run({"fogeffect_set(0)"});
+  EXPECT_FALSE(scene().worldRoot->fog().enabled);
+}
+
+TEST_P(SceneBrains, LightsChangeColourAndIntensity) {
+  run({"a = light_color_red(element#1)", "b = light_color_green(element#1)",
+       "c = light_color_blue(element#1)", "d = light_intensity(element#1)"});
+  EXPECT_EQ(var(VA), 0x10);
+  EXPECT_EQ(var(VB), 0x20);
+  EXPECT_EQ(var(VC), 0x30);
+  EXPECT_EQ(var(VD), 1023);
+  run({"light_color_set(element#1, 255, 128, 0)", "light_intensity_set(element#1, 1280)",
+       "a = light_color_red(element#1)", "b = light_color_green(element#1)",
+       "c = light_color_blue(element#1)", "d = light_intensity(element#1)"});
+  EXPECT_EQ(var(VA), 255);
+  EXPECT_EQ(var(VB), 128);
+  EXPECT_EQ(var(VC), 0);
+  EXPECT_EQ(var(VD), 256);  // 1280 and 1023
+  EXPECT_FLOAT_EQ(light().linear, 0.75f);
+  // Not a light (the camera), and a loose frame: nothing changes and the answers are 0.
+  run({"light_color_set(element#2, 1, 2, 3)", "light_intensity_set(element#2, 3)",
+       "light_color_set(-5, 1, 2, 3)", "a = light_color_red(element#2)", "b = light_intensity(-5)"});
+  EXPECT_EQ(var(VA), 0);
+  EXPECT_EQ(var(VB), 0);
+  EXPECT_EQ(light().colour, glm::vec3(1.0f, 128.0f / 255.0f, 0.0f));
+}
+
+TEST_P(SceneBrains, CameraFieldOfView) {
+  engine->session->project.view.viewField = 50;
+  float field = viewport().field();
+  EXPECT_FLOAT_EQ(field, 240.0f / 128.0f);  // front 1 m, lens 2^7
+  run({"a = camera_fov(element#2)", "camera_fov_set(element#2, 0)", "camera_fov_set(element#2, -3)",
+       "camera_fov_set(element#1, 60)"});
+  EXPECT_EQ(var(VA), 4242);
+  EXPECT_FLOAT_EQ(viewport().field(), field);  // no field from a zero or negative divisor
+  run({"camera_fov_set(element#2, 64)", "a = camera_fov(element#2)", "b = camera_fov(element#1)"});
+  EXPECT_FLOAT_EQ(viewport().field(), 240.0f * 0.5f / 64.0f);
+  EXPECT_EQ(var(VA), 4242);  // the camera data stays as it was
+  EXPECT_EQ(var(VB), 0);
+}
+
+TEST_P(SceneBrains, BackgroundColourIsTheFirstPixelsIndex) {
+  run({"a = background_color(element#4)", "b = background_color(element#3)"});
+  EXPECT_EQ(var(VA), 17);
+  EXPECT_EQ(var(VB), 0);
+}
+
+TEST_P(SceneBrains, AnimationFrames) {
+  run({"animation_frame_set(element#3, 3)", "a = animation_frame(element#3)",
+       "animation_frame_set(element#3, 4)", "animation_frame_set(element#3, 0)",
+       "b = animation_frame(element#3)"});
+  EXPECT_EQ(var(VA), 3);
+  EXPECT_EQ(var(VB), 3);
+  // 300 from frame 3: one whole 256 on, round to frame 1, 44 kept.
+  run({"animate(element#3, 300, 0, 0)", "a = animation_frame(element#3)"});
+  EXPECT_EQ(var(VA), 1);
+  EXPECT_EQ(elementTable(engine->memory)[3].animation_phase, 44);
+  run({"animate(element#3, 212, 2, 3)", "a = animation_frame(element#3)", "animate(element#3, -256, 2, 3)",
+       "b = animation_frame(element#3)", "animate(element#3, -512, 0, 0)", "c = animation_frame(element#3)"});
+  EXPECT_EQ(var(VA), 3);  // frame 1 is outside 2..3: counted from 2
+  EXPECT_EQ(var(VB), 2);
+  EXPECT_EQ(var(VC), 3);  // two back from 2, round within 1..3
+  EXPECT_EQ(frameOf(3), 3);
+}
+
+TEST_P(SceneBrains, DeviceAndDrawingSettings) {
+  run({"specular_set(1)", "flats_priority_set(3)", "background3d_set(0)", "dithering_set(0)"});
+  EXPECT_TRUE(scene().settings.specular);
+  EXPECT_TRUE(scene().settings.flatsPriority);
+  EXPECT_EQ(scene().settings.backgroundMode, 0);
+  EXPECT_FALSE(scene().settings.dithering);
+  run({"specular_set(2)", "flats_priority_set(2)"});
+  EXPECT_TRUE(scene().settings.specular);  // only 0 and 1 change it
+  EXPECT_FALSE(scene().settings.flatsPriority);
+  run({"specular_set(0)"});
+  EXPECT_FALSE(scene().settings.specular);
+}
+
+TEST_P(SceneBrains, ShadowsFollowTheirVisual) {
+  // Element 0 is a visual without meshes: no shadow; element 0 given a mesh gets one, once.
+  run({"v_shadow_create(element)"});
+  EXPECT_TRUE(scene().shadows.empty());
+  std::string error;
+  auto mesh =
+      gfx::Mesh::build({{0, 0, 0}, {0, 1, 0}, {1, 0, 0}}, {gfx::Face{{0, 1, 2}, glm::vec4(1.0f), {}}}, error);
+  ASSERT_TRUE(mesh) << error;
+  scene().slots[0].frame->addMesh(mesh);
+  run({"v_shadow_create(element)", "v_shadow_create(element)", "v_shadow_create(element#1)"});
+  ASSERT_EQ(scene().shadows.size(), 1u);
+  EXPECT_TRUE(scene().settings.shadows);
+  ASSERT_EQ(scene().shadows[0].frame->meshes().size(), 1u);
+  EXPECT_EQ(scene().shadows[0].frame->meshes()[0]->faces()[0].colour, glm::vec4(0.0f, 0.0f, 0.0f, 0.5f));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, SceneBrains, ::testing::ValuesIn(availableBrainBackends()),
+                         backendTestName);
+
+}  // namespace
+}  // namespace quarn::test
