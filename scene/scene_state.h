@@ -4,8 +4,12 @@
 // scene settings brains change. Created with the Engine; filled by the run's load and
 // initialise steps and emptied when the run ends.
 
+#include "scene/layers_2d.h"
+
 namespace quarn {
 
-struct SceneState {};
+struct SceneState {
+  Layers2dState layers2d;  // FRAME pictures, backgrounds, sprites, counters and the text list
+};
 
 }  // namespace quarn
