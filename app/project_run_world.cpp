@@ -16,6 +16,7 @@
 #include "platform/run_control.h"
 #include "platform/video/video_playback.h"
 #include "project/project_session.h"
+#include "scene/layers_2d.h"
 #include "world/element_handle.h"
 #include "world/element_init.h"
 #include "world/element_kinds.h"
@@ -77,6 +78,7 @@ class RunTickHooks : public TickHooks {
 ResourceLoader trackLoader(Engine& engine, TrackSpace& space) {
   return [&engine, &space](const ResourceLoadRequest& request) {
     ResourceSlot& slot = resourceTable(engine.memory)[request.firstSlot];
+    if (int32_t taken = load2dResources(engine, request)) return taken;
     if (request.kind == static_cast<int32_t>(ProjectKind::Track)) {
       loadTrack(engine.memory, lineFieldText(engine.strings, request.line, line_field::kAspect), space, slot,
                 logSink(engine));
@@ -104,6 +106,7 @@ ProjectRunWorld::~ProjectRunWorld() { engine_.brain->runContext = {}; }
 
 void ProjectRunWorld::loadData(Engine& engine) {
   pool_ = wholePool(engine.memory);
+  clearLayers2d(engine);
   prepareBoundaries(engine, elementLines(engine));
   TrackSpace tracks{pool_.position, pool_.end};
   assignElementSlots(engine.memory, engine.strings, elementLines(engine), trackLoader(engine, tracks),
@@ -116,6 +119,7 @@ void ProjectRunWorld::loadData(Engine& engine) {
 void ProjectRunWorld::initialiseObjects(Engine& engine) {
   ElementInitOptions options;
   options.running = true;
+  options.displayMode = engine.platform->settings.displayMode;
   options.randomBetween = [&engine](int32_t low, int32_t high) {
     return randomNumber(engine.random, engine.memory.base(Arena::RandomPool), low, high);
   };
@@ -162,6 +166,7 @@ void ProjectRunWorld::worldStep(Engine& engine) {
   }
   RunTickHooks hooks(engine);
   WorldState& world = *engine.world;
+  startTextList(engine);
   tick(elementTable(engine.memory), world.lastElement, world.tick, hooks);
   placeElementSounds(engine);
   // A background video's sound is fed to the device every frame, not only when a brain asks
@@ -178,6 +183,7 @@ void ProjectRunWorld::proximityPairs(Engine& engine) { runCollisionPass(engine);
 void ProjectRunWorld::tearDownScene(Engine& engine) {
   engine.brain->runContext = {};
   releaseElementSounds(engine);
+  clearLayers2d(engine);
   PendingRunWorld::tearDownScene(engine);
 }
 

@@ -5,7 +5,10 @@
 #include "core/staged_file.h"
 #include "platform/input_waits.h"
 #include "platform/run_control.h"
+#include "platform/platform_state.h"
 #include "project/project_session.h"
+#include "scene/layers_2d.h"
+#include "scene/scene_state.h"
 #include "world/element_line.h"
 #include "world/tracks.h"
 #include "world/world_state.h"
@@ -49,14 +52,16 @@ void PendingRunWorld::initialiseObjects(Engine& engine) { noteMissing(engine, "I
 void PendingRunWorld::compileBrains(Engine& engine) { noteMissing(engine, "Compiling the brains"); }
 void PendingRunWorld::startSounds(Engine& engine) { noteMissing(engine, "Starting the element sounds"); }
 void PendingRunWorld::worldStep(Engine& engine) { noteMissing(engine, "The world step"); }
+// The 2D layers over what the back surface holds; the silent first draw is not shown.
 void PendingRunWorld::drawFrame(Engine& engine) {
-  noteMissing(engine, "Drawing the 3D scene and the 2D layers");
-  if (engine.run.debugRequested)
-    drawDebugDisplay(engine, engine.run.debugValue);
-  else
-    presentUiSurface(engine);
+  noteMissing(engine, "Drawing the 3D scene");
+  drawLayersBeforeScene(engine);
+  drawLayersAfterScene(engine);
+  if (engine.run.firstFrame) return;
+  std::string error;
+  if (!engine.platform->presenter.presentBackSurface(error)) engine.log.warn(error);
 }
-void PendingRunWorld::resetFrameRedraw(Engine& engine) { noteMissing(engine, "Redrawing FRAME elements"); }
+void PendingRunWorld::resetFrameRedraw(Engine& engine) { resetFrameCountdowns(engine, kFrameRedrawAfterStart, false); }
 void PendingRunWorld::raceUpdate(Engine& engine) { noteMissing(engine, "The race update"); }
 void PendingRunWorld::tearDownScene(Engine& engine) { noteMissing(engine, "Tearing down the scene"); }
 // Cut-scene videos cannot be played yet, so no video window can be open here.

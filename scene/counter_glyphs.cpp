@@ -64,6 +64,12 @@ std::vector<int32_t> counterGlyphs(int32_t value, int32_t firstPlace, int32_t se
   return glyphs;
 }
 
+int64_t counterWidth(const GlyphStrip& strip, int32_t value, int32_t firstPlace, int32_t separatorPlace, bool sign) {
+  int64_t width = 0;
+  for (int32_t g : counterGlyphs(value, firstPlace, separatorPlace, sign)) width += strip.widths[g];
+  return width;
+}
+
 void drawCounter(PixelCanvas& canvas, const GlyphStrip& strip, int32_t x, int32_t y, int32_t value,
                  int32_t firstPlace, int32_t separatorPlace, bool sign, bool translucent) {
   if (x < 0 || x >= canvas.width || y < 0 || y >= canvas.height) return;

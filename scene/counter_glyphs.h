@@ -43,6 +43,9 @@ std::optional<GlyphStrip> readGlyphStrip(std::span<const uint8_t> indices, int32
 // nothing.
 std::vector<int32_t> counterGlyphs(int32_t value, int32_t firstPlace, int32_t separatorPlace, bool sign);
 
+// The width in pixels of the glyphs a counter shows.
+int64_t counterWidth(const GlyphStrip& strip, int32_t value, int32_t firstPlace, int32_t separatorPlace, bool sign);
+
 // Draws a counter at (x, y) on the canvas: nothing unless x and y lie on the canvas and the
 // glyphs end above its bottom row.
 void drawCounter(PixelCanvas& canvas, const GlyphStrip& strip, int32_t x, int32_t y, int32_t value,

@@ -169,6 +169,11 @@ void drawLayersAfterScene(Engine& engine) {
     fillCanvas(canvas, 0, top, canvas.width - 1, canvas.height - 1, canvasPixel(kDebugBarColour, canvas.bits));
     state.text.drawLine(canvas, line, 2, top + 1, kDebugBarHeight - 2, kDebugTextColour);
   }
+  if (state.flashColour >= 0) {
+    fillCanvas(canvas, 0, 0, canvas.width - 1, canvas.height - 1,
+               canvasPixel(static_cast<uint32_t>(state.flashColour), canvas.bits));
+    state.flashColour = -1;
+  }
   unlockSurface(engine);
   ++state.frameCounter;
 }
@@ -193,6 +198,7 @@ void clearLayers2d(Engine& engine) {
   state.text.reset();
   state.frameCounter = 0;
   state.highlightSprite = -1;
+  state.flashColour = -1;
   state.surfaceMissing = false;
 }
 

@@ -38,6 +38,7 @@ struct Layers2dState {
   TextLayer text;
   int32_t frameCounter = 0;     // frames drawn in this run (the highlight alternates with it)
   int32_t highlightSprite = -1;  // element drawn highlighted (the editor's selection), -1: none
+  int64_t flashColour = -1;      // `flash`: covers the next frame drawn (0x00RRGGBB), -1: none
   bool surfaceMissing = false;   // the back surface could not be read: said once a run
   PixelCanvas canvas;            // the back surface while a phase draws on it
   std::vector<uint8_t> rgba;
@@ -54,6 +55,11 @@ void drawLayersBeforeScene(Engine& engine, std::span<const FillRect> viewportFil
 // After the 3D scene: sprites, counters, the text list, and the debug line when a brain
 // asked for it.
 void drawLayersAfterScene(Engine& engine);
+
+// FRAME countdowns after the run's silent first draw, and after a lost surface is restored
+// (or a brain asks for a redraw).
+inline constexpr int32_t kFrameRedrawAfterStart = 2;
+inline constexpr int32_t kFrameRedrawRefresh = 4;
 
 // The countdown of every FRAME element that is on becomes `count` (2 after the run's silent
 // first draw; 4 when the surface was lost). With `visibleOnly`, only those also visible.

@@ -126,4 +126,21 @@ int64_t drawRunList(PixelCanvas& canvas, std::span<const uint8_t> runs, int32_t 
   return written;
 }
 
+bool runListCovers(std::span<const uint8_t> runs, int32_t bits, int32_t x, int32_t y, ClipRect clip, int32_t px,
+                   int32_t py) {
+  if (px < clip.x1 || px > clip.x2 || py < clip.y1 || py > clip.y2) return false;
+  const int32_t bpp = bits == 32 ? 4 : 2;
+  const int64_t row = static_cast<int64_t>(py) - y, col = static_cast<int64_t>(px) - x;
+  const uint8_t* p = runs.data();
+  const uint8_t* end = p + runs.size();
+  while (end - p >= kRunHeaderBytes && wordAt(p) != kRunListEnd) {
+    const int32_t n = wordAt(p + 4), c = wordAt(p + 8), r = wordAt(p + 12);
+    p += kRunHeaderBytes;
+    if (n < 0 || (end - p) / bpp < n) return false;
+    p += static_cast<size_t>(n) * bpp;
+    if (r == row && col >= c && col < static_cast<int64_t>(c) + n) return true;
+  }
+  return false;
+}
+
 }  // namespace quarn

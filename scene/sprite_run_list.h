@@ -58,4 +58,9 @@ struct SpriteInk {
 int64_t drawRunList(PixelCanvas& canvas, std::span<const uint8_t> runs, int32_t x, int32_t y, ClipRect clip,
                     const SpriteInk& ink = {});
 
+// Whether a drawn pixel of the runs (top left at x, y, cut by `clip`) lies at (px, py): what
+// the mouse picks.
+bool runListCovers(std::span<const uint8_t> runs, int32_t bits, int32_t x, int32_t y, ClipRect clip, int32_t px,
+                   int32_t py);
+
 }  // namespace quarn

@@ -17,6 +17,7 @@
 #include "brain/library/query_handlers.h"
 #include "brain/library/race_handlers.h"
 #include "brain/library/sound_handlers.h"
+#include "brain/library/screen_handlers.h"
 #include "brain/library/settings_handlers.h"
 #include "brain/library/string_handlers.h"
 #include "brain/library/system_handlers.h"
@@ -37,7 +38,7 @@ constexpr std::span<const HandlerBinding> kModules[] = {
     handlers::kTrackBindings, handlers::kRaceBindings, handlers::kSoundBindings,
     handlers::kCollisionBindings, handlers::kGroundBindings,
     handlers::kSettingsBindings, handlers::kGameBindings, handlers::kVideoBindings, handlers::kDialogBindings,
-    handlers::kNetworkBindings,
+    handlers::kNetworkBindings, handlers::kScreenBindings,
 };
 
 constexpr bool bindingsAreSound() {

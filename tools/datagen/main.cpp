@@ -13,6 +13,7 @@
 #include "tools/datagen/lookup_tables.h"
 #include "tools/datagen/mono_face.h"
 #include "tools/datagen/panel_skin.h"
+#include "tools/datagen/default_pictures.h"
 #include "tools/datagen/pcx_writer.h"
 
 namespace {
@@ -73,6 +74,14 @@ int main(int argc, char** argv) {
     const auto bytes = make();
     if (!bytes) return fail(error);
     if (!writeBytes(data / name, *bytes, error)) return fail(error);
+  }
+  // The default 2D pictures go to their own folders beside data/.
+  const auto pictures = makeDefaultPictures(*face, error);
+  if (!pictures) return fail(error);
+  for (const StudioFile& file : *pictures) {
+    std::filesystem::create_directories((options.studio / file.path).parent_path(), ec);
+    if (ec) return fail("cannot create the folder of " + file.path + ": " + ec.message());
+    if (!writeBytes(options.studio / file.path, file.bytes, error)) return fail(error);
   }
   return 0;
 }
