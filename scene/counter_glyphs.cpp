@@ -19,6 +19,7 @@ std::optional<GlyphStrip> readGlyphStrip(std::span<const uint8_t> indices, int32
   GlyphStrip strip;
   strip.width = width;
   strip.height = height;
+  strip.bits = bits == 32 ? 32 : 16;
   int32_t found = 0;
   int32_t start = 0;
   for (int32_t c = 0; c < width; ++c) {
@@ -72,6 +73,7 @@ int64_t counterWidth(const GlyphStrip& strip, int32_t value, int32_t firstPlace,
 
 void drawCounter(PixelCanvas& canvas, const GlyphStrip& strip, int32_t x, int32_t y, int32_t value,
                  int32_t firstPlace, int32_t separatorPlace, bool sign, bool translucent) {
+  if (strip.bits != canvas.bits) return;
   if (x < 0 || x >= canvas.width || y < 0 || y >= canvas.height) return;
   if (static_cast<int64_t>(y) + strip.height >= canvas.height) return;
   ClipRect whole{0, 0, canvas.width - 1, canvas.height - 1};

@@ -24,6 +24,7 @@ inline constexpr uint8_t kGlyphMarker = 255;
 struct GlyphStrip {
   int32_t width = 0;
   int32_t height = 0;
+  int32_t bits = 16;  // the surface depth the glyphs' pixels were converted for
   std::array<int32_t, kGlyphCount> starts{};
   std::array<int32_t, kGlyphCount> widths{};
   std::array<std::vector<uint8_t>, kGlyphCount> runs;  // one run list per glyph

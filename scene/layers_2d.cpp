@@ -143,7 +143,7 @@ void drawLayersAfterScene(Engine& engine) {
     const bool translucent = (r.flags & kFlagTranslucent) != 0;
     if (tag == kTagSprite) {
       const SpriteImage* sprite = state.pictures.sprite(slotOf(memory, r));
-      if (sprite == nullptr) continue;
+      if (sprite == nullptr || sprite->bits != canvas.bits) continue;
       SpriteInk ink;
       ink.translucent = translucent;
       if (i == state.highlightSprite) {

@@ -96,6 +96,7 @@ std::shared_ptr<const SpriteImage> PictureSlots::spriteFrom(const std::string& p
       image = std::make_shared<SpriteImage>();
       image->width = picture->width;
       image->height = picture->height;
+      image->bits = format.bits;
       image->runs = std::move(*runs);
       image->palette = canvasPalette(picture->palette, format.bits);
     } else {

@@ -25,6 +25,7 @@ namespace quarn {
 struct SpriteImage {
   int32_t width = 0;
   int32_t height = 0;
+  int32_t bits = 16;                  // the surface depth the pixels were converted for
   std::vector<uint8_t> runs;          // sprite_run_list.h
   std::array<uint32_t, 256> palette;  // canvas pixel words
 };

@@ -164,8 +164,7 @@ int32_t spritePicked(Engine* engine, int32_t s, int32_t, int32_t, int32_t, int32
   const SpriteImage* sprite = spriteOf(engine, *r);
   if (sprite == nullptr) return 0;
   const MouseState& mouse = engine->platform->mouse;
-  const int32_t bits = engine->platform->presenter.backDepth() == 32 ? 32 : 16;
-  return runListCovers(sprite->runs, bits, r->position.x, r->position.y, {r->clip.x1, r->clip.y1, r->clip.x2, r->clip.y2},
+  return runListCovers(sprite->runs, sprite->bits, r->position.x, r->position.y, {r->clip.x1, r->clip.y1, r->clip.x2, r->clip.y2},
                        mouse.x, mouse.y)
              ? -1
              : 0;
@@ -208,7 +207,7 @@ int32_t bmpShow(Engine* engine, int32_t s, int32_t, int32_t, int32_t, int32_t) {
 }
 
 int32_t flash(Engine* engine, int32_t colour, int32_t, int32_t, int32_t, int32_t) {
-  layers(engine).flashColour = colour < 0 ? -1 : fromWindowsColour(static_cast<uint32_t>(colour));
+  layers(engine).flashColour = colour < 0 ? int64_t{-1} : int64_t{fromWindowsColour(static_cast<uint32_t>(colour))};
   return 0;
 }
 
