@@ -19,6 +19,27 @@ int32_t wordAt(const uint8_t* p) {
   return v;
 }
 
+// The per-channel average of `bytes` bytes of packed pixels into dst, eight bytes at a time:
+// `mask` clears the lowest bit of every channel, so halving never carries a bit from one
+// channel (or pixel) into the next.
+void averageInto(uint8_t* dst, const uint8_t* src, size_t bytes, uint64_t mask) {
+  size_t i = 0;
+  for (; i + 8 <= bytes; i += 8) {
+    uint64_t a, b;
+    std::memcpy(&a, src + i, 8);
+    std::memcpy(&b, dst + i, 8);
+    uint64_t m = (a & b) + (((a ^ b) & mask) >> 1);
+    std::memcpy(dst + i, &m, 8);
+  }
+  for (; i + 2 <= bytes; i += 2) {
+    uint16_t a, b;
+    std::memcpy(&a, src + i, 2);
+    std::memcpy(&b, dst + i, 2);
+    uint16_t m = static_cast<uint16_t>((a & b) + (((a ^ b) & static_cast<uint16_t>(mask)) >> 1));
+    std::memcpy(dst + i, &m, 2);
+  }
+}
+
 template <typename Pixel>
 void writeRun(Pixel* dst, const uint8_t* src, int32_t n, const SpriteInk& ink) {
   if (ink.solid) {
@@ -26,14 +47,9 @@ void writeRun(Pixel* dst, const uint8_t* src, int32_t n, const SpriteInk& ink) {
   } else if (!ink.translucent) {
     std::memcpy(dst, src, static_cast<size_t>(n) * sizeof(Pixel));
   } else {
-    for (int32_t i = 0; i < n; ++i) {
-      Pixel s;
-      std::memcpy(&s, src + i * sizeof(Pixel), sizeof(Pixel));
-      if constexpr (sizeof(Pixel) == 2)
-        dst[i] = averageRgb565(s, dst[i]);
-      else
-        dst[i] = averageRgba8(s, dst[i]);
-    }
+    // RGB565 channels end at bits 0, 5 and 11; RGBA8 channels at every eighth bit.
+    constexpr uint64_t kMask = sizeof(Pixel) == 2 ? 0xF7DEF7DEF7DEF7DEull : 0xFEFEFEFEFEFEFEFEull;
+    averageInto(reinterpret_cast<uint8_t*>(dst), src, static_cast<size_t>(n) * sizeof(Pixel), kMask);
   }
 }
 

@@ -126,6 +126,34 @@ TEST(SpriteRunList, TranslucentPixelsAreTheFloorOfTheAverageOfEachChannel) {
     uint32_t c = random(), d = random(), e = averageRgba8(c, d);
     for (int s = 0; s < 32; s += 8) ASSERT_EQ(e >> s & 255, ((c >> s & 255) + (d >> s & 255)) / 2);
   }
+  // Drawn runs of every length up to 9, at every alignment, in both depths: each pixel is the
+  // average of the sprite's and the surface's.
+  for (int32_t bits : {16, 32}) {
+    std::array<uint32_t, 256> pal = testPalette();
+    const auto px = canvasPalette(pal, bits);
+    for (int n = 1; n <= 9; ++n)
+      for (int x = 0; x < 4; ++x) {
+        PixelCanvas canvas = makeCanvas(16, 1, bits);
+        for (uint8_t& b : canvas.bytes) b = static_cast<uint8_t>(random());
+        PixelCanvas before = canvas;
+        std::vector<uint8_t> idx(n);
+        for (uint8_t& i : idx) i = static_cast<uint8_t>(random() % 255 + 1);
+        auto runs = encodeRunList(idx, n, 1, pal, bits, canvas.pitch);
+        SpriteInk ink;
+        ink.translucent = true;
+        drawRunList(canvas, *runs, x, 0, {0, 0, 15, 0}, ink);
+        for (int c = 0; c < 16; ++c) {
+          uint32_t got = 0, was = 0;
+          std::memcpy(&got, canvas.row(0) + c * (bits / 8), bits / 8);
+          std::memcpy(&was, before.row(0) + c * (bits / 8), bits / 8);
+          uint32_t want = was;
+          if (c >= x && c < x + n)
+            want = bits == 16 ? averageRgb565(static_cast<uint16_t>(px[idx[c - x]]), static_cast<uint16_t>(was))
+                              : averageRgba8(px[idx[c - x]], was);
+          ASSERT_EQ(got, want) << bits << " n " << n << " x " << x << " column " << c;
+        }
+      }
+  }
   // Drawn: a white sprite over a 5-6-5 colour halves each channel.
   std::array<uint32_t, 256> palette{};
   palette[1] = 0xFFFFFF;
