@@ -173,5 +173,29 @@ TEST_F(ScreenInstructions, FlashCoversTheNextFrameAndBmpShowTellsOfAMissingPictu
   EXPECT_EQ(w.variable(1), 0);
 }
 
+// The examples of docs/brains.md, run as they are written there.
+TEST_F(ScreenInstructions, TheReferenceExamplesDoWhatTheySay) {
+  sprite(1, {"11", "11"});
+  w.record(2).position = {0, 0, 0};
+  w.record(2).rotation = {0, 0, 0};
+  w.record(0).position = {0, -512000, 5 * 512000};
+  w.record(1).clip = {0, 0, 639, 479, 0, 0};
+  w.engine().platform->mouse = {320, 240};
+  runBrain({"sprite_3d_pos(element#1, position_x(element), position_y(element) + 1mt, position_z(element), element#2)",
+            "if sprite_picked(element#1)", "  flash(255)", "endif"});
+  EXPECT_EQ(w.record(1).position.x, 320 - 1);
+  EXPECT_EQ(w.record(1).position.y, 240 - 1);
+  EXPECT_EQ(layers().flashColour, 0xFF0000);
+
+  w.record(0).timer = 1234;
+  runBrain({"color_set(255, 255, 0)", "font_set(1, \"Arial\", 20, 700)", "print(\"Score\", 1, 10, 10)",
+            "print_num(timer(element), 1, 1, 10, 40)   ; tenths of steps, \"123.4\""});
+  const int32_t yellow = 255 + 256 * 255;
+  EXPECT_EQ(layers().text.words(), (std::vector<int32_t>{2, yellow, 0, 10, 10, 1, 0, 1,  //
+                                                        2, yellow, 0, 10, 40, 3, 1234, 1, 1, -1}));
+  EXPECT_EQ(numberText(1234, 1), "123.4");
+  EXPECT_EQ(layers().text.font(1).weight, 700);
+}
+
 }  // namespace
 }  // namespace quarn
