@@ -217,6 +217,27 @@ TEST_F(Layers2d, ATranslucentSpriteAveragesEachChannelWithTheBackgroundIn16Bits)
   EXPECT_EQ(shot.at(401, 100), 0u);  // the fill ends at its corner, inclusive
 }
 
+// In display mode 32 (1024 x 768, 32-bit) rectangles given for 640 x 480 are scaled by 1.6 as
+// (v x 160 + 1) / 100; the background keeps its 8-bit colour, the sprite's colour is its 16-bit
+// colour widened (0xF80000 gives 0xFF0000), and translucency averages the 8-bit channels.
+TEST_F(Layers2d, In32BitModesRectanglesScaleAndTranslucencyAveragesEightBitChannels) {
+  test::writeFile(dir / "config.ini", "[User-Modifiable Engine Settings]\r\nDisplayMode=2000000020\r\n");
+  writeIndexedBmp(dir / "red.bmp", std::vector<std::string>(8, std::string(8, '1')), {{'1', 0xF80000}});
+  writeIndexedBmp(dir / "green.bmp", {"1"}, {{'1', 0x00FC00}});
+  project({{"backdrop", "./green.bmp", 7, 0, 0, 0, true, "300/100/400/150/0x0"},
+           {"ghost", "./red.bmp", 5, 490, 170, 0, true}},
+          {{1, "translucent(element, 1)\r\n"}});
+  run("3 shot t.png\n4 tap ESC\n");
+  Shot shot = readShot(dir / "t.png");
+  ASSERT_EQ(shot.w, 1024);
+  Box green = boxOf(shot, 0x00FC00);
+  EXPECT_EQ(green.left, 480);  // (300 x 160 + 1) / 100
+  EXPECT_EQ(green.top, 160);
+  EXPECT_EQ(green.right, 640);
+  EXPECT_EQ(green.bottom, 240);
+  EXPECT_EQ(shot.at(492, 172), 0x7F7E00u);  // ((0xFF + 0) / 2, (0 + 0xFC) / 2, 0)
+}
+
 TEST_F(Layers2d, AFrameTurnedOnLateIsDrawnOnlyAfterFrameRefresh) {
   // Element 1 turns the FRAME element on in its 8th step (pass 4: the run's four set-up steps
   // come first) and asks for its redraw in its 14th (pass 10).
