@@ -52,14 +52,22 @@ void PendingRunWorld::initialiseObjects(Engine& engine) { noteMissing(engine, "I
 void PendingRunWorld::compileBrains(Engine& engine) { noteMissing(engine, "Compiling the brains"); }
 void PendingRunWorld::startSounds(Engine& engine) { noteMissing(engine, "Starting the element sounds"); }
 void PendingRunWorld::worldStep(Engine& engine) { noteMissing(engine, "The world step"); }
-// The 2D layers over what the back surface holds; the silent first draw is not shown.
+// Until the 3D scene draws, every frame starts black where its cameras would draw, and the 2D
+// layers are drawn over that; the silent first draw is not shown.
 void PendingRunWorld::drawFrame(Engine& engine) {
   noteMissing(engine, "Drawing the 3D scene");
+  FramePresenter& presenter = engine.platform->presenter;
+  std::string error;
+  if (presenter.deviceOpen() || presenter.openDevice(error)) {
+    gfx::BackSurface& surface = presenter.backSurface();
+    std::vector<uint8_t> black(static_cast<size_t>(surface.width()) * surface.height() * 4, 0);
+    for (size_t i = 3; i < black.size(); i += 4) black[i] = 255;
+    surface.upload(black.data(), surface.width(), surface.height());
+  }
   drawLayersBeforeScene(engine);
   drawLayersAfterScene(engine);
   if (engine.run.firstFrame) return;
-  std::string error;
-  if (!engine.platform->presenter.presentBackSurface(error)) engine.log.warn(error);
+  if (!presenter.presentBackSurface(error)) engine.log.warn(error);
 }
 void PendingRunWorld::resetFrameRedraw(Engine& engine) { resetFrameCountdowns(engine, kFrameRedrawAfterStart, false); }
 void PendingRunWorld::raceUpdate(Engine& engine) { noteMissing(engine, "The race update"); }
