@@ -134,6 +134,9 @@ void drawLayersAfterScene(Engine& engine) {
   const EngineMemory& memory = engine.memory;
   if (!lockSurface(engine, false)) return;
   PixelCanvas& canvas = state.canvas;
+  const PixelCanvas& shown = state.shownPicture;
+  if (shown.width == canvas.width && shown.height == canvas.height && shown.bits == canvas.bits)
+    canvas.bytes = shown.bytes;
   const ElementRecord* table = elementTable(memory);
   const int32_t last = std::min(engine.world->lastElement, kElementCount - 1);
   for (int32_t i = 0; i <= last; ++i) {
@@ -190,6 +193,25 @@ void resetFrameCountdowns(Engine& engine, int32_t count, bool visibleOnly) {
   }
 }
 
+void showPicture(Engine& engine, const uint32_t* argb, int32_t w, int32_t h) {
+  Layers2dState& state = layers(engine);
+  const FramePresenter& presenter = engine.platform->presenter;
+  if (argb == nullptr || w <= 0 || h <= 0) {
+    state.shownPicture = {};
+    return;
+  }
+  PixelCanvas& out = state.shownPicture;
+  out = makeCanvas(presenter.backWidth(), presenter.backHeight(), presenter.backDepth());
+  for (int32_t y = 0; y < out.height; ++y) {
+    const uint32_t* src = argb + static_cast<size_t>(static_cast<int64_t>(y) * h / out.height) * w;
+    uint8_t* row = out.row(y);
+    for (int32_t x = 0; x < out.width; ++x) {
+      uint32_t p = canvasPixel(src[static_cast<int64_t>(x) * w / out.width] & 0xFFFFFF, out.bits);
+      std::memcpy(row + static_cast<size_t>(x) * out.bytesPerPixel(), &p, out.bytesPerPixel());
+    }
+  }
+}
+
 void startTextList(Engine& engine) { layers(engine).text.startList(); }
 
 void clearLayers2d(Engine& engine) {
@@ -199,6 +221,7 @@ void clearLayers2d(Engine& engine) {
   state.frameCounter = 0;
   state.highlightSprite = -1;
   state.flashColour = -1;
+  state.shownPicture = {};
   state.surfaceMissing = false;
 }
 

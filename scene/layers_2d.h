@@ -38,6 +38,9 @@ struct Layers2dState {
   TextLayer text;
   int32_t frameCounter = 0;     // frames drawn in this run (the highlight alternates with it)
   int32_t highlightSprite = -1;  // element drawn highlighted (the editor's selection), -1: none
+  // `bmp_show`: a picture scaled to the surface, drawn over the 3D scene and under the
+  // sprites in every frame while it is set (empty: none).
+  PixelCanvas shownPicture;
   int64_t flashColour = -1;      // `flash`: covers the next frame drawn (0x00RRGGBB), -1: none
   bool surfaceMissing = false;   // the back surface could not be read: said once a run
   PixelCanvas canvas;            // the back surface while a phase draws on it
@@ -64,6 +67,10 @@ inline constexpr int32_t kFrameRedrawRefresh = 4;
 // The countdown of every FRAME element that is on becomes `count` (2 after the run's silent
 // first draw; 4 when the surface was lost). With `visibleOnly`, only those also visible.
 void resetFrameCountdowns(Engine& engine, int32_t count, bool visibleOnly);
+
+// `bmp_show`: the picture (0xAARRGGBB pixels, w x h) is shown over the whole surface from the
+// next frame on, scaled to it; with no pixels, none is.
+void showPicture(Engine& engine, const uint32_t* argb, int32_t w, int32_t h);
 
 // Empties the text list: the start of every tick.
 void startTextList(Engine& engine);

@@ -1,10 +1,9 @@
 #include "brain/library/screen_handlers.h"
 
-#include <SDL2/SDL_surface.h>
-
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "brain/library/buffer_table.h"
 #include "brain/library/element_access.h"
@@ -186,24 +185,21 @@ int32_t counterPicked(Engine* engine, int32_t c, int32_t, int32_t, int32_t, int3
 
 int32_t bmpShow(Engine* engine, int32_t s, int32_t, int32_t, int32_t, int32_t) {
   std::optional<std::string_view> path = stringArgument(engine->memory, brainLibrary(*engine).buffers, s);
-  if (!path) return 0;
-  std::string problem;
-  std::optional<Picture> picture = readPicture(*path, &problem);
+  std::optional<Picture> picture;
+  if (path && !path->empty()) {
+    std::string problem;
+    picture = readPicture(*path, &problem);
+    if (!picture) engine->log.warn("bmp_show: \"" + std::string(*path) + "\" cannot be read: " + problem);
+  }
   if (!picture) {
-    engine->log.warn("bmp_show: \"" + std::string(*path) + "\" cannot be read: " + problem);
+    showPicture(*engine, nullptr, 0, 0);
     return 0;
   }
-  SDL_Surface* image = SDL_CreateRGBSurfaceWithFormat(0, picture->width, picture->height, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (image == nullptr) return 0;
-  for (int32_t y = 0; y < picture->height; ++y) {
-    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(image->pixels) + static_cast<size_t>(y) * image->pitch);
-    for (int32_t x = 0; x < picture->width; ++x) row[x] = picture->argbAt(x, y) | 0xFF000000u;
-  }
-  std::string error;
-  bool shown = engine->platform->presenter.presentImage(image, nullptr, error);
-  SDL_FreeSurface(image);
-  if (!shown) engine->log.warn("bmp_show: " + error);
-  return shown ? -1 : 0;
+  std::vector<uint32_t> argb(static_cast<size_t>(picture->width) * picture->height);
+  for (int32_t y = 0; y < picture->height; ++y)
+    for (int32_t x = 0; x < picture->width; ++x) argb[static_cast<size_t>(y) * picture->width + x] = picture->argbAt(x, y);
+  showPicture(*engine, argb.data(), picture->width, picture->height);
+  return -1;
 }
 
 int32_t flash(Engine* engine, int32_t colour, int32_t, int32_t, int32_t, int32_t) {

@@ -51,9 +51,10 @@ int32_t spritePicked(Engine* engine, int32_t s, int32_t, int32_t, int32_t, int32
 // counter_picked (c): -1 when the mouse is inside the rectangle the counter's glyphs cover
 // and the counter is on, visible and drawn; 0 otherwise.
 int32_t counterPicked(Engine* engine, int32_t c, int32_t, int32_t, int32_t, int32_t);
-// bmp_show (s): shows the picture file s (PCX, BMP ...) over the whole screen at once, scaled
-// to it; the next frame draws over it as usual. -1 when shown; 0 when the file cannot be
-// read (said in the log) or there is no screen.
+// bmp_show (s): the picture file s (PCX, BMP ...) covers the whole screen, scaled to it, in
+// every frame from the next on: over the 3D scene and under the sprites, counters and text (a
+// title or menu picture). -1 when shown; a string naming no readable picture (said in the log)
+// or no string hides it again and answers 0.
 int32_t bmpShow(Engine* engine, int32_t s, int32_t, int32_t, int32_t, int32_t);
 // flash (colour): the next frame drawn is covered by the colour (a Windows colour value,
 // r + 256 g + 65536 b), over everything; a negative colour takes back a flash not yet drawn.

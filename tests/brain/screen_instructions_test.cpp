@@ -164,13 +164,20 @@ TEST_F(ScreenInstructions, Sprite3dPosCentresTheSpriteWhereTheCameraSeesThePoint
   EXPECT_EQ(s.position.x, 320 - 2);
 }
 
-TEST_F(ScreenInstructions, FlashCoversTheNextFrameAndBmpShowTellsOfAMissingPicture) {
+TEST_F(ScreenInstructions, FlashCoversTheNextFrameAndBmpShowShowsAPictureUntilOneIsMissing) {
   runBrain({"flash(255 + 65536 * 128)"});
   EXPECT_EQ(layers().flashColour, 0xFF0080);
   runBrain({"flash(-1)"});
   EXPECT_EQ(layers().flashColour, -1);
+  sprite(1, {"12", "34"});
+  const std::string picture = (dir / "sprite1.bmp").string();
+  runBrain({"var r", std::string("r = bmp_show(\"") + picture + "\")"});
+  EXPECT_EQ(w.variable(1), -1);
+  EXPECT_EQ(layers().shownPicture.width, 640);  // scaled to the display mode's surface
+  EXPECT_EQ(layers().shownPicture.height, 480);
   runBrain({"var r", "r = bmp_show(\"/nowhere/missing.bmp\")"});
   EXPECT_EQ(w.variable(1), 0);
+  EXPECT_EQ(layers().shownPicture.width, 0);  // hidden again
 }
 
 // The examples of docs/brains.md, run as they are written there.

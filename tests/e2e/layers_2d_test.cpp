@@ -238,6 +238,34 @@ TEST_F(Layers2d, In32BitModesRectanglesScaleAndTranslucencyAveragesEightBitChann
   EXPECT_EQ(shot.at(492, 172), 0x7F7E00u);  // ((0xFF + 0) / 2, (0 + 0xFC) / 2, 0)
 }
 
+// bmp_show: a title picture scaled over the whole screen, under the counters and the text.
+TEST_F(Layers2d, APictureShownByBmpShowCoversTheScreenUnderCountersAndText) {
+  writeIndexedBmp(dir / "title.bmp", {"12", "34"},
+                  {{'1', 0xF80000}, {'2', 0x00FC00}, {'3', 0x0000F8}, {'4', 0xF8FC00}});
+  project({{"menu", "./counters/default_.pcx", 8, 20, 20, 3, true, "1/0/0/0"}},
+          {{0,
+            "global_add(1, 1)\r\n"
+            "if global(1) = 1\r\nbmp_show(\"./title.bmp\")\r\nendif\r\n"
+            "color_set(255, 255, 255)\r\n"
+            "print(\"Start\", 0, 300, 360)\r\n"}});
+  run("3 shot b.png\n4 tap ESC\n");
+  Shot shot = readShot(dir / "b.png");
+  ASSERT_EQ(shot.w, 640);
+  EXPECT_EQ(shot.at(319, 239), 0xFF0000u);
+  EXPECT_EQ(shot.at(320, 0), 0x00FF00u);
+  EXPECT_EQ(shot.at(0, 240), 0x0000FFu);
+  EXPECT_EQ(shot.at(639, 479), 0xFFFF00u);
+  Box text = boxOf(shot, 0xFFFFFF);
+  EXPECT_GE(text.left, 300);
+  EXPECT_GE(text.top, 360);
+  EXPECT_LT(text.right, 400);
+  // The counter's digit over the red quarter: pixels that are neither red nor white.
+  int glyph = 0;
+  for (int y = 20; y < 45; ++y)
+    for (int x = 20; x < 36; ++x) glyph += shot.at(x, y) != 0xFF0000u;
+  EXPECT_GT(glyph, 10);
+}
+
 TEST_F(Layers2d, AFrameTurnedOnLateIsDrawnOnlyAfterFrameRefresh) {
   // Element 1 turns the FRAME element on in its 8th step (pass 4: the run's four set-up steps
   // come first) and asks for its redraw in its 14th (pass 10).
