@@ -17,6 +17,7 @@
 #include "platform/run_control.h"
 #include "platform/video/video_playback.h"
 #include "project/project_session.h"
+#include "scene/layers_2d.h"
 #include "scene/resource_loading.h"
 #include "scene/scene_build.h"
 #include "scene/scene_pick.h"
@@ -98,6 +99,7 @@ ProjectRunWorld::~ProjectRunWorld() { engine_.brain->runContext = {}; }
 
 void ProjectRunWorld::loadData(Engine& engine) {
   pool_ = wholePool(engine.memory);
+  clearLayers2d(engine);
   prepareBoundaries(engine, elementLines(engine));
   quarn::tearDownScene(*engine.scene);
   // Camera data and tracks go into the pool, ahead of the brains' string literals.
@@ -105,6 +107,7 @@ void ProjectRunWorld::loadData(Engine& engine) {
   ResourceLoadContext context{
       engine.memory, engine.strings, *engine.scene,  engine.paths.baseDirectory->str(),
       space,         true,           logSink(engine)};
+  context.pictures = [&engine](const ResourceLoadRequest& request) { return load2dResources(engine, request); };
   ResourceLoader loader = [&context](const ResourceLoadRequest& request) {
     return loadElementResources(context, request);
   };
@@ -117,6 +120,7 @@ void ProjectRunWorld::loadData(Engine& engine) {
 void ProjectRunWorld::initialiseObjects(Engine& engine) {
   ElementInitOptions options;
   options.running = true;
+  options.displayMode = engine.platform->settings.displayMode;
   options.randomBetween = [&engine](int32_t low, int32_t high) {
     return randomNumber(engine.random, engine.memory.base(Arena::RandomPool), low, high);
   };
@@ -160,12 +164,11 @@ void ProjectRunWorld::buildRunScene(Engine& engine) {
   updateScene(*engine.scene, engine.memory, input.elementCount);
 }
 
-void ProjectRunWorld::drawFrame(Engine& engine) {
-  if (engine.run.debugRequested) {
-    PendingRunWorld::drawFrame(engine);
-    return;
-  }
-  drawRunFrame(engine);
+// The debug line a brain asks for is drawn by the 2D layers, over the scene.
+void ProjectRunWorld::drawFrame(Engine& engine) { drawRunFrame(engine); }
+
+void ProjectRunWorld::resetFrameRedraw(Engine& engine) {
+  resetFrameCountdowns(engine, kFrameRedrawAfterStart, false);
 }
 
 void ProjectRunWorld::saveSettings(Engine& engine) {
@@ -211,6 +214,7 @@ void ProjectRunWorld::worldStep(Engine& engine) {
   }
   RunTickHooks hooks(engine);
   WorldState& world = *engine.world;
+  startTextList(engine);
   tick(elementTable(engine.memory), world.lastElement, world.tick, hooks);
   placeElementSounds(engine);
   // A background video's sound is fed to the device every frame, not only when a brain asks
@@ -227,6 +231,7 @@ void ProjectRunWorld::proximityPairs(Engine& engine) { runCollisionPass(engine);
 void ProjectRunWorld::tearDownScene(Engine& engine) {
   engine.brain->runContext = {};
   releaseElementSounds(engine);
+  clearLayers2d(engine);
   quarn::tearDownScene(*engine.scene);
 }
 

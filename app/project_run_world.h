@@ -43,6 +43,8 @@ class ProjectRunWorld : public PendingRunWorld {
   void proximityPairs(Engine& engine) override;
   // The 2D layers behind the scene, the scene through every camera, the layers over it.
   void drawFrame(Engine& engine) override;
+  // FRAME pictures are drawn again in the frames after the silent first one.
+  void resetFrameRedraw(Engine& engine) override;
   void tearDownScene(Engine& engine) override;
 
  private:

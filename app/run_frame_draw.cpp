@@ -4,19 +4,12 @@
 #include "platform/platform_state.h"
 #include "platform/run_control.h"
 #include "project/project_session.h"
+#include "scene/layers_2d.h"
 #include "scene/scene_draw.h"
 #include "scene/scene_state.h"
 #include "scene/scene_update.h"
 
 namespace quarn {
-
-void drawLayersBeforeScene(Engine& engine) {
-  noteMissing(engine, "Drawing the FRAME pictures and background fills");
-}
-
-void drawLayersAfterScene(Engine& engine) {
-  noteMissing(engine, "Drawing the sprites, counters and text of a frame");
-}
 
 void drawRunFrame(Engine& engine) {
   SceneState& scene = *engine.scene;
@@ -36,6 +29,7 @@ void drawRunFrame(Engine& engine) {
   updateScene(scene, engine.memory, count);
   drawScene(scene, *presenter.renderer(), engine.memory, count, surface.height());
   drawLayersAfterScene(engine);
+  if (engine.run.firstFrame) return;  // the run's first draw is silent
   if (!presenter.presentBackSurface(error)) engine.log.warn(error);
 }
 

@@ -10,9 +10,4 @@ struct Engine;
 // The frame of the run (step of the frame loop, and the pause's redraw).
 void drawRunFrame(Engine& engine);
 
-// The 2D layers' two places in a frame: FRAME pictures and background fills before the 3D
-// scene; sprites, counters and the frame's text list after it.
-void drawLayersBeforeScene(Engine& engine);
-void drawLayersAfterScene(Engine& engine);
-
 }  // namespace quarn

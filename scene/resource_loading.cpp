@@ -55,7 +55,12 @@ int32_t loadElementResources(ResourceLoadContext& context, const ResourceLoadReq
     case ProjectKind::Background:
       if (aspect.size() >= 4 && (aspect.ends_with(".g3d") || aspect.ends_with(".G3D")))
         return loadBackdrop(context, request, aspect);
-      break;  // a picture background is the 2D layers'
+      [[fallthrough]];  // a picture background is the 2D layers'
+    case ProjectKind::Sprite:
+    case ProjectKind::Frame:
+    case ProjectKind::Counter:
+      if (context.pictures) return context.pictures(request);
+      break;
     case ProjectKind::Visual:
       return loadPlaceholderVisual(context, request, aspect);
     case ProjectKind::Boundary:

@@ -26,6 +26,8 @@ struct ResourceLoadContext {
   // Flat shapes and sprites look for their numbered animation frames.
   bool animationFrames = true;
   WarningSink warn;
+  // The 2D kinds (sprites, FRAMEs, picture backgrounds, counters), loaded by the 2D layers.
+  ResourceLoader pictures;
 };
 
 // Fills the slots of one element from request.firstSlot on; answers how many it took (at

@@ -17,6 +17,7 @@
 #include "platform/gfx/mesh.h"
 #include "platform/gfx/texture.h"
 #include "platform/gfx/viewport.h"
+#include "scene/layers_2d.h"
 #include "world/resource_slot.h"
 
 namespace quarn {
@@ -69,6 +70,7 @@ struct SceneState {
   SceneSettings settings;
   int32_t usedSlots = 0;
   bool built = false;
+  Layers2dState layers2d;  // FRAME pictures, backgrounds, sprites, counters and the text list
 };
 
 }  // namespace quarn

@@ -10,6 +10,7 @@ packages=(
   libepoxy-dev libglm-dev              # the scene layer: OpenGL 3.3 core entry points, vector and matrix math
   libgl1-mesa-dri libegl-mesa0         # Mesa's drivers: llvmpipe draws when there is no GPU (and headless)
   libfreetype-dev fonts-liberation     # the data generator renders the bitmap fonts from Liberation Sans
+  libsdl2-ttf-dev libfontconfig-dev    # text printed by brains: TrueType fonts found by family name ("Arial")
   nlohmann-json3-dev                   # the automation dump
   libxbyak-dev                         # x86-64 machine code for brains
   libopenal-dev                        # element sounds: 3D sources, listener, Doppler, pitch (OpenAL Soft)

@@ -18,6 +18,7 @@
 #include "brain/library/race_handlers.h"
 #include "brain/library/scene_handlers.h"
 #include "brain/library/sound_handlers.h"
+#include "brain/library/screen_handlers.h"
 #include "brain/library/settings_handlers.h"
 #include "brain/library/string_handlers.h"
 #include "brain/library/system_handlers.h"
@@ -38,7 +39,7 @@ constexpr std::span<const HandlerBinding> kModules[] = {
     handlers::kTrackBindings, handlers::kRaceBindings, handlers::kSoundBindings,
     handlers::kCollisionBindings, handlers::kGroundBindings,
     handlers::kSettingsBindings, handlers::kGameBindings, handlers::kVideoBindings, handlers::kDialogBindings,
-    handlers::kNetworkBindings, handlers::kSceneBindings,
+    handlers::kNetworkBindings, handlers::kSceneBindings, handlers::kScreenBindings,
 };
 
 constexpr bool bindingsAreSound() {

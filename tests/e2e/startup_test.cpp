@@ -37,7 +37,7 @@ TEST_F(Studio, TestRunWritesTheProofFile) {
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(test::readFile(dir / "temp/wasok.dat"), "wasok\r\n");
   // Pieces still being built say so instead of passing silently.
-  EXPECT_NE(log().find("Drawing the FRAME pictures and background fills is not available yet"), std::string::npos) << log();
+  EXPECT_NE(log().find("Keeping the editor setting over a run is not available yet"), std::string::npos) << log();
   // The data files were all found.
   EXPECT_EQ(log().find("skipped"), std::string::npos) << log();
 }

@@ -14,6 +14,7 @@
 #include "tools/datagen/lookup_tables.h"
 #include "tools/datagen/mono_face.h"
 #include "tools/datagen/panel_skin.h"
+#include "tools/datagen/default_pictures.h"
 #include "tools/datagen/pcx_writer.h"
 
 namespace {
@@ -86,13 +87,22 @@ int main(int argc, char** argv) {
       {"grndmaps/default_.m3d", [&] { return makeDefaultGroundMap(error); }},
       {"data/error.pcx", [] { return makeErrorPicture(); }},
   };
+  auto writeStudioFile = [&](const std::filesystem::path& target, const Bytes& bytes) {
+    std::filesystem::create_directories(target.parent_path(), ec);
+    if (ec) {
+      error = "cannot create " + target.parent_path().string() + ": " + ec.message();
+      return false;
+    }
+    return writeBytes(target, bytes, error);
+  };
   for (const auto& [name, make] : defaults) {
     const auto bytes = make();
-    if (!bytes) return fail(error);
-    const std::filesystem::path target = options.studio / name;
-    std::filesystem::create_directories(target.parent_path(), ec);
-    if (ec) return fail("cannot create " + target.parent_path().string() + ": " + ec.message());
-    if (!writeBytes(target, *bytes, error)) return fail(error);
+    if (!bytes || !writeStudioFile(options.studio / name, *bytes)) return fail(error);
   }
+  // The default 2D pictures go to their own folders beside data/.
+  const auto pictures = makeDefaultPictures(*face, error);
+  if (!pictures) return fail(error);
+  for (const StudioFile& file : *pictures)
+    if (!writeStudioFile(options.studio / file.path, file.bytes)) return fail(error);
   return 0;
 }
