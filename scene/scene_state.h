@@ -4,8 +4,12 @@
 // scene settings brains change. Created with the Engine; filled by the run's load and
 // initialise steps and emptied when the run ends.
 
+#include "scene/visual_resources.h"
+
 namespace quarn {
 
-struct SceneState {};
+struct SceneState {
+  VisualResources visuals;  // the parts of visual and x visual elements, by resource slot
+};
 
 }  // namespace quarn
