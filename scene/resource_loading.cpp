@@ -62,7 +62,9 @@ int32_t loadElementResources(ResourceLoadContext& context, const ResourceLoadReq
       if (context.pictures) return context.pictures(request);
       break;
     case ProjectKind::Visual:
-      return loadPlaceholderVisual(context, request, aspect);
+      return loadVisual(context, request, aspect, false);
+    case ProjectKind::XVisual:
+      return loadVisual(context, request, aspect, true);
     case ProjectKind::Boundary:
       // Its ground map is loaded (and built) by the collision code.
       break;

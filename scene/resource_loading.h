@@ -42,9 +42,9 @@ int32_t loadFlatShape(ResourceLoadContext& context, const ResourceLoadRequest& r
 int32_t loadLight(ResourceLoadContext& context, const ResourceLoadRequest& request);
 int32_t loadBackdrop(ResourceLoadContext& context, const ResourceLoadRequest& request,
                      const std::string& aspect);
-// Until visual files can be read, a visual is a grey cube, and the log says so.
-int32_t loadPlaceholderVisual(ResourceLoadContext& context, const ResourceLoadRequest& request,
-                              const std::string& aspect);
+// A visual's parts (.v3d) or an x visual's frames (.x), one slot each, their meshes made.
+int32_t loadVisual(ResourceLoadContext& context, const ResourceLoadRequest& request, const std::string& aspect,
+                   bool xModel);
 
 // Frame n (2, 3, ...) of an animated picture: the aspect without its last three characters,
 // then n in three digits ("sprites/ball.pcx" -> "sprites/ball.002").

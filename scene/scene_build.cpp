@@ -253,6 +253,7 @@ void buildScene(SceneState& scene, const EngineMemory& memory, gfx::Renderer* re
 void tearDownScene(SceneState& scene) {
   for (SlotScene& ss : scene.slots) ss = SlotScene{};
   scene.shadows.clear();
+  scene.visuals.clear();
   scene.spare = gfx::Animation{};
   scene.worldRoot.reset();
   scene.sortedRoot.reset();

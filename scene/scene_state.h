@@ -18,6 +18,7 @@
 #include "platform/gfx/texture.h"
 #include "platform/gfx/viewport.h"
 #include "scene/layers_2d.h"
+#include "scene/visual_resources.h"
 #include "world/resource_slot.h"
 
 namespace quarn {
@@ -70,6 +71,7 @@ struct SceneState {
   SceneSettings settings;
   int32_t usedSlots = 0;
   bool built = false;
+  VisualResources visuals;  // the parts of visual and x visual elements, by resource slot
   Layers2dState layers2d;  // FRAME pictures, backgrounds, sprites, counters and the text list
 };
 
