@@ -15,23 +15,29 @@ namespace {
 
 constexpr int32_t kFlatOptionBit = 4;  // start flags bit 2
 constexpr int32_t kMaxFrames = 999;
+constexpr int32_t kMaxSide = 2048;
 
 // The picture made square with 32-bit pixels: by default scaled (nearest pixel) to a square
 // of its longer side; with the option, centred on a black square of that side instead,
-// keeping its proportions (black is transparent on a flat shape).
+// keeping its proportions (black is transparent on a flat shape). Sides beyond kMaxSide are
+// brought down to it, so that a large picture cannot take a texture the device refuses.
 gfx::Image squareImage(const Picture& picture, bool keepProportions) {
-  int32_t side = std::max(picture.width, picture.height);
+  const int32_t longer = std::max(picture.width, picture.height);
+  const int32_t side = std::min(longer, kMaxSide);
   std::vector<uint32_t> argb(static_cast<size_t>(side) * side, 0xFF000000u);
   for (int32_t y = 0; y < side; ++y) {
     for (int32_t x = 0; x < side; ++x) {
+      // The pixel of the square of the longer side that this one stands for.
+      auto vx = static_cast<int32_t>(int64_t{x} * longer / side);
+      auto vy = static_cast<int32_t>(int64_t{y} * longer / side);
       int32_t sx, sy;
       if (keepProportions) {
-        sx = x - (side - picture.width) / 2;
-        sy = y - (side - picture.height) / 2;
+        sx = vx - (longer - picture.width) / 2;
+        sy = vy - (longer - picture.height) / 2;
         if (sx < 0 || sy < 0 || sx >= picture.width || sy >= picture.height) continue;
       } else {
-        sx = static_cast<int32_t>(int64_t{x} * picture.width / side);
-        sy = static_cast<int32_t>(int64_t{y} * picture.height / side);
+        sx = static_cast<int32_t>(int64_t{vx} * picture.width / longer);
+        sy = static_cast<int32_t>(int64_t{vy} * picture.height / longer);
       }
       argb[static_cast<size_t>(y) * side + x] = picture.argbAt(sx, sy);
     }

@@ -154,6 +154,16 @@ TEST_F(ResourceLoadingTest, CamerasKeepTheirDataAndTakeTheLineLayout) {
   EXPECT_NE(slot(2).camera.camera_data, slot(1).camera.camera_data);
 }
 
+TEST_F(ResourceLoadingTest, LargeFlatShapePicturesComeDownTo2048) {
+  writeBmp(dir / "wide.bmp", 4096, 64, 0xFFFFFFFF);
+  add(makeLine(2, (dir / "wide.bmp").string()));
+  EXPECT_EQ(load(), 1);
+  EXPECT_EQ(slot(0).words[slotWordIndex(flat_slot::kSide)], 2048u);
+  EXPECT_EQ(slot(0).words[slotWordIndex(flat_slot::kSizeLog)], 11u);
+  EXPECT_EQ(scene->slots[0].image.width, 2048);
+  EXPECT_EQ(scene->slots[0].image.rgba.size(), 2048u * 2048u * 4u);
+}
+
 TEST(AnimationFramePath, NumbersReplaceTheLastThreeCharacters) {
   EXPECT_EQ(animationFramePath("sprites/ball.pcx", 2), "sprites/ball.002");
   EXPECT_EQ(animationFramePath("sprites/ball.pcx", 123), "sprites/ball.123");
