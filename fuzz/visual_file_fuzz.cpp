@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> lines = visualLines(text);
   std::vector<int32_t> frames = frameOfEachLine(lines);
   check(frames.size() == lines.size());
-  for (size_t i = 0; i < frames.size(); ++i) check(frames[i] == (i == 0 ? 1 : frames[i - 1]) || frames[i] == frames[i - 1] + 1);
+  for (size_t i = 0; i < frames.size(); ++i)
+    check(frames[i] == (i == 0 ? 1 : frames[i - 1]) || frames[i] == frames[i - 1] + 1);
   for (const std::string& line : lines) {
     check(!line.empty());
     VisualPart part = parsePartLine(line);

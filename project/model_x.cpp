@@ -4,21 +4,20 @@
 #include <assimp/material.h>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
-
-#include <assimp/Importer.hpp>
-#include <algorithm>
-#include <cmath>
-#include <cstring>
-#include <chrono>
-#include <csignal>
-#include <cstdio>
-#include <memory>
-
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <assimp/Importer.hpp>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <memory>
 
 #include "core/file_bytes.h"
 
@@ -46,7 +45,8 @@ bool compressedBlocksFit(std::span<const uint8_t> bytes, std::string* problem) {
   while (at + 3 < bytes.size()) {
     size_t size = bytes[at] | (size_t{bytes[at + 1]} << 8);
     at += 4 + size;
-    if (++blocks > kMaxCompressedBlocks) return fail(problem, "compressed .x model unpacks to more than 64 MB");
+    if (++blocks > kMaxCompressedBlocks)
+      return fail(problem, "compressed .x model unpacks to more than 64 MB");
   }
   return true;
 }
@@ -118,11 +118,13 @@ std::optional<XModel> convert(const aiScene& scene, std::string* problem) {
     XMaterial out;
     aiColor4D c;
     auto unit = [](float x) { return std::isfinite(x) ? std::clamp(x, 0.0f, 1.0f) : 0.0f; };
-    if (in && in->Get(AI_MATKEY_COLOR_DIFFUSE, c) == AI_SUCCESS) out.diffuse = {unit(c.r), unit(c.g), unit(c.b), unit(c.a)};
+    if (in && in->Get(AI_MATKEY_COLOR_DIFFUSE, c) == AI_SUCCESS)
+      out.diffuse = {unit(c.r), unit(c.g), unit(c.b), unit(c.a)};
     float opacity = 1.0f;
     if (in && in->Get(AI_MATKEY_OPACITY, opacity) == AI_SUCCESS && std::isfinite(opacity))
       out.diffuse[3] = std::clamp(opacity, 0.0f, 1.0f);
-    if (in && in->Get(AI_MATKEY_COLOR_EMISSIVE, c) == AI_SUCCESS) out.emissive = {unit(c.r), unit(c.g), unit(c.b)};
+    if (in && in->Get(AI_MATKEY_COLOR_EMISSIVE, c) == AI_SUCCESS)
+      out.emissive = {unit(c.r), unit(c.g), unit(c.b)};
     float power = 0.0f;
     if (in && in->Get(AI_MATKEY_SHININESS, power) == AI_SUCCESS && std::isfinite(power))
       out.specularPower = std::clamp(power, 0.0f, 1000.0f);
@@ -164,7 +166,8 @@ std::optional<XModel> importModelX(std::span<const uint8_t> bytes, std::string* 
   // The importer turns the file's left-handed axes into right-handed ones; turning them back
   // (and the winding with them) gives the engine's axes and clockwise front faces.
   const unsigned flags = aiProcess_Triangulate | aiProcess_PreTransformVertices | aiProcess_SortByPType |
-                         aiProcess_MakeLeftHanded | aiProcess_FlipWindingOrder | aiProcess_ValidateDataStructure;
+                         aiProcess_MakeLeftHanded | aiProcess_FlipWindingOrder |
+                         aiProcess_ValidateDataStructure;
   const aiScene* scene = importer.ReadFileFromMemory(bytes.data(), bytes.size(), flags, "x");
   if (!scene || (scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE) || !scene->mRootNode) {
     fail(problem, std::string("not a readable .x model: ") + importer.GetErrorString());
@@ -379,7 +382,8 @@ std::optional<XModel> importIsolated(std::span<const uint8_t> bytes, std::string
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kImportSeconds);
   char buffer[65536];
   while (true) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) {
       timedOut = true;
       break;

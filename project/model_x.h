@@ -31,7 +31,7 @@ struct XMaterial {
 
 struct XMesh {
   std::vector<std::array<float, 3>> positions;
-  std::vector<std::array<float, 2>> uvs;  // one per position, or none
+  std::vector<std::array<float, 2>> uvs;      // one per position, or none
   std::vector<std::array<float, 4>> colours;  // one per position, or none
   std::vector<std::array<uint32_t, 3>> triangles;
   uint32_t material = 0;  // index into XModel::materials

@@ -18,7 +18,8 @@ std::vector<std::string_view> splitFields(std::string_view line) {
   size_t start = 0;
   while (true) {
     size_t bar = line.find('|', start);
-    fields.push_back(line.substr(start, bar == std::string_view::npos ? std::string_view::npos : bar - start));
+    fields.push_back(
+        line.substr(start, bar == std::string_view::npos ? std::string_view::npos : bar - start));
     if (bar == std::string_view::npos) break;
     start = bar + 1;
   }
@@ -45,7 +46,8 @@ int32_t clampTo(int32_t v, int32_t lo, int32_t hi) { return std::clamp(v, lo, hi
 
 void replaceAll(std::string& s, std::string_view from, std::string_view to) {
   if (from.empty()) return;
-  for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
+  for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+    s.replace(at, from.size(), to);
 }
 
 // Paths in a visual file start with "./" for the program folder. Only a field's start is
@@ -135,13 +137,12 @@ std::optional<std::pair<size_t, size_t>> frameRange(const std::vector<int32_t>& 
                                    static_cast<size_t>(last - frames.begin()));
 }
 
-int32_t frameNumberOf(std::string_view line) {
-  return integerField(splitFields(line)[0]).value_or(0);
-}
+int32_t frameNumberOf(std::string_view line) { return integerField(splitFields(line)[0]).value_or(0); }
 
 std::string withFrameNumber(std::string_view line, int32_t number) {
   size_t bar = line.find('|');
-  return std::to_string(number) + std::string(bar == std::string_view::npos ? std::string_view() : line.substr(bar));
+  return std::to_string(number) +
+         std::string(bar == std::string_view::npos ? std::string_view() : line.substr(bar));
 }
 
 }  // namespace
@@ -150,7 +151,9 @@ VisualPart parsePartLine(std::string_view line) {
   VisualPart p;
   std::vector<std::string_view> f = splitFields(line);
   f.resize(kFieldCount);
-  auto num = [&](int field, int32_t fallback) { return integerField(f[static_cast<size_t>(field - 1)]).value_or(fallback); };
+  auto num = [&](int field, int32_t fallback) {
+    return integerField(f[static_cast<size_t>(field - 1)]).value_or(fallback);
+  };
   auto path = [&](int field, std::string_view fallback) {
     std::string_view s = trim(f[static_cast<size_t>(field - 1)]);
     return std::string(s.empty() ? fallback : s);
@@ -241,7 +244,8 @@ std::optional<std::vector<std::vector<VisualPart>>> readVisualFrames(std::string
   std::vector<int32_t> frames = frameOfEachLine(v->lines);
   std::vector<std::vector<VisualPart>> out(frames.empty() ? 0 : static_cast<size_t>(frames.back()));
   for (size_t i = 0; i < v->lines.size(); ++i)
-    out[static_cast<size_t>(frames[i] - 1)].push_back(parsePartLine(absolutePaths(v->lines[i], baseDirectory)));
+    out[static_cast<size_t>(frames[i] - 1)].push_back(
+        parsePartLine(absolutePaths(v->lines[i], baseDirectory)));
   return out;
 }
 
@@ -309,7 +313,8 @@ bool DeletePart(std::string_view visual, int32_t frame, int32_t part) {
   if (!v) return false;
   auto range = frameRange(frameOfEachLine(v->lines), frame);
   if (!range || part < 1 || static_cast<size_t>(part) > range->second - range->first) return false;
-  v->lines.erase(v->lines.begin() + static_cast<std::ptrdiff_t>(range->first + static_cast<size_t>(part - 1)));
+  v->lines.erase(v->lines.begin() +
+                 static_cast<std::ptrdiff_t>(range->first + static_cast<size_t>(part - 1)));
   return saveVisual(visual, *v);
 }
 
@@ -331,7 +336,8 @@ bool RearrangeFrames(std::string_view visual, std::string_view dataDirectory, co
   size_t at = 0;
   while (at < edited.size()) {
     size_t lf = edited.find('\n', at);
-    std::string_view line = std::string_view(edited).substr(at, lf == std::string::npos ? std::string::npos : lf - at);
+    std::string_view line =
+        std::string_view(edited).substr(at, lf == std::string::npos ? std::string::npos : lf - at);
     at = lf == std::string::npos ? edited.size() : lf + 1;
     for (size_t i = 0; i < line.size();) {
       if (line[i] < '0' || line[i] > '9') {

@@ -35,7 +35,7 @@ struct VisualPart {
   std::string model{kDefaultPartModel};
   TextureMode textureMode = TextureMode::SixViews;
   PartQuality quality = PartQuality::Gouraud;
-  bool metal = false;     // material: dull (false) or metal
+  bool metal = false;      // material: dull (false) or metal
   bool flipFaces = false;  // stored 0 ("YES" in the editor) keeps the faces as they are
   int32_t reserved8 = 0, reserved9 = 0;
   bool translucent = false;

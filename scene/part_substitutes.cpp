@@ -8,14 +8,8 @@ namespace quarn {
 namespace {
 
 // Corners of a cube of half-width h, and its faces as two triangles per side.
-constexpr std::array<std::array<int32_t, 3>, 8> kCorners = {{{-1, -1, -1},
-                                                             {1, -1, -1},
-                                                             {1, 1, -1},
-                                                             {-1, 1, -1},
-                                                             {-1, -1, 1},
-                                                             {1, -1, 1},
-                                                             {1, 1, 1},
-                                                             {-1, 1, 1}}};
+constexpr std::array<std::array<int32_t, 3>, 8> kCorners = {
+    {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1}, {-1, -1, 1}, {1, -1, 1}, {1, 1, 1}, {-1, 1, 1}}};
 constexpr std::array<std::array<uint16_t, 3>, 12> kTriangles = {{{0, 2, 1},
                                                                  {0, 3, 2},
                                                                  {4, 5, 6},
@@ -65,8 +59,9 @@ std::shared_ptr<const Model3ds> substituteModel() {
 std::shared_ptr<const XModel> substituteXModel() {
   static const std::shared_ptr<const XModel> model = [] {
     XMesh mesh;
-    for (const auto& c : kCorners) mesh.positions.push_back(
-          {static_cast<float>(c[0]) * 0.5f, static_cast<float>(c[1]) * 0.5f, static_cast<float>(c[2]) * 0.5f});
+    for (const auto& c : kCorners)
+      mesh.positions.push_back({static_cast<float>(c[0]) * 0.5f, static_cast<float>(c[1]) * 0.5f,
+                                static_cast<float>(c[2]) * 0.5f});
     for (const auto& t : kTriangles) {
       auto o = outward(t);
       mesh.triangles.push_back({o[0], o[1], o[2]});

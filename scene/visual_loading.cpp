@@ -67,10 +67,12 @@ int32_t loadVisualSlots(VisualResources& visuals, ResourceSlot* table, int32_t f
       r.settings = parts[p];
       r.model = partModel(visuals, r.settings.model, r.problem);
       if (r.settings.morphPercent > 0) r.target = partModel(visuals, r.settings.target, r.problem);
-      if (r.settings.textureMode != TextureMode::ColourOnly) r.texture = partPicture(visuals, r.settings.texture, r.problem);
+      if (r.settings.textureMode != TextureMode::ColourOnly)
+        r.texture = partPicture(visuals, r.settings.texture, r.problem);
       if (!r.problem.empty())
         warnTo(context.warn, "element " + std::to_string(element) + ": visual " + where + " frame " +
-                                 std::to_string(r.frame) + " part " + std::to_string(r.part) + ": " + r.problem);
+                                 std::to_string(r.frame) + " part " + std::to_string(r.part) + ": " +
+                                 r.problem);
       fillPartSlot(table[slot], kTagVisual, r.frame, r.part, static_cast<int32_t>(parts.size()));
       visuals.visualParts[slot] = std::move(r);
       ++slot;

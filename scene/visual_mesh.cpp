@@ -16,7 +16,9 @@ namespace quarn {
 namespace {
 
 // Texture pixels per metre at the part's texture scale (25000, the default, gives 250).
-float pixelsPerMetre(int32_t textureScale) { return static_cast<float>(textureScale > 0 ? textureScale : 25000) / 100.0f; }
+float pixelsPerMetre(int32_t textureScale) {
+  return static_cast<float>(textureScale > 0 ? textureScale : 25000) / 100.0f;
+}
 
 // How one side of the part is seen from outside: the picture's right and down directions.
 struct View {
@@ -59,7 +61,8 @@ int32_t sideOf(const glm::vec3& n) {
 glm::vec2 projected(const glm::vec3& p, int32_t side, const VisualPart& settings, const glm::vec2& size) {
   View v = viewOf(side);
   float k = pixelsPerMetre(settings.textureScale);
-  glm::vec2 anchor(settings.anchors[static_cast<size_t>(side) * 2], settings.anchors[static_cast<size_t>(side) * 2 + 1]);
+  glm::vec2 anchor(settings.anchors[static_cast<size_t>(side) * 2],
+                   settings.anchors[static_cast<size_t>(side) * 2 + 1]);
   return (glm::vec2(glm::dot(p, v.right), glm::dot(p, v.down)) * k + anchor) / size;
 }
 
@@ -72,8 +75,10 @@ glm::vec2 cylindrical(const glm::vec3& p, int32_t side, const VisualPart& settin
   glm::vec3 across = glm::cross(axis, start);
   float angle = std::atan2(glm::dot(p, across), glm::dot(p, start));
   float k = pixelsPerMetre(settings.textureScale);
-  glm::vec2 anchor(settings.anchors[static_cast<size_t>(side) * 2], settings.anchors[static_cast<size_t>(side) * 2 + 1]);
-  return {angle / glm::two_pi<float>() + 0.5f + anchor.x / size.x, (-glm::dot(p, axis) * k + anchor.y) / size.y};
+  glm::vec2 anchor(settings.anchors[static_cast<size_t>(side) * 2],
+                   settings.anchors[static_cast<size_t>(side) * 2 + 1]);
+  return {angle / glm::two_pi<float>() + 0.5f + anchor.x / size.x,
+          (-glm::dot(p, axis) * k + anchor.y) / size.y};
 }
 
 // The part's vertices in metres, engine axes, morphed by the percentage when the target's
@@ -117,8 +122,8 @@ std::shared_ptr<gfx::Mesh> buildVisualPartMesh(const VisualPartResource& part, s
   const VisualPart& s = part.settings;
   std::vector<glm::vec3> vertices = partVertices(part, problem);
   bool coloured = s.textureMode == TextureMode::ColourOnly;
-  glm::vec4 colour = coloured ? glm::vec4(glm::vec3(s.colour[0], s.colour[1], s.colour[2]) / 255.0f, 1.0f)
-                              : glm::vec4(1.0f);
+  glm::vec4 colour =
+      coloured ? glm::vec4(glm::vec3(s.colour[0], s.colour[1], s.colour[2]) / 255.0f, 1.0f) : glm::vec4(1.0f);
   if (s.translucent) colour.a = 0.5f;
 
   std::shared_ptr<gfx::Texture> texture;
@@ -149,14 +154,16 @@ std::shared_ptr<gfx::Mesh> buildVisualPartMesh(const VisualPartResource& part, s
       if (s.flipFaces) std::swap(face.corners[1], face.corners[2]);
       face.colour = colour;
       if (texture) {
-        const glm::vec3 &a = vertices[face.corners[0]], &b = vertices[face.corners[1]], &c = vertices[face.corners[2]];
+        const glm::vec3 &a = vertices[face.corners[0]], &b = vertices[face.corners[1]],
+                        &c = vertices[face.corners[2]];
         glm::vec3 n = glm::cross(b - a, c - a);
         int32_t side = static_cast<int32_t>(s.wrapDirection) - 1;
         for (uint32_t corner : face.corners) {
           const glm::vec3& p = vertices[corner];
           switch (s.textureMode) {
             case TextureMode::SixViews:
-              face.uvs.push_back(projected(p, glm::length(n) > 0.0f ? sideOf(glm::normalize(n)) : 0, s, size));
+              face.uvs.push_back(
+                  projected(p, glm::length(n) > 0.0f ? sideOf(glm::normalize(n)) : 0, s, size));
               break;
             case TextureMode::FlatProjection:
               face.uvs.push_back(projected(p, side, s, size));

@@ -36,7 +36,8 @@ void addProblem(std::string& problem, const std::string& more) {
   problem += more;
 }
 
-std::shared_ptr<const Model3ds> partModel(VisualResources& visuals, const std::string& path, std::string& problem) {
+std::shared_ptr<const Model3ds> partModel(VisualResources& visuals, const std::string& path,
+                                          std::string& problem) {
   if (auto it = visuals.models.find(path); it != visuals.models.end()) return it->second;
   if (auto it = visuals.unreadable.find(path); it != visuals.unreadable.end()) {
     addProblem(problem, it->second);
@@ -59,7 +60,8 @@ std::shared_ptr<const Model3ds> partModel(VisualResources& visuals, const std::s
   return shared;
 }
 
-std::shared_ptr<const Picture> partPicture(VisualResources& visuals, const std::string& path, std::string& problem) {
+std::shared_ptr<const Picture> partPicture(VisualResources& visuals, const std::string& path,
+                                           std::string& problem) {
   if (auto it = visuals.pictures.find(path); it != visuals.pictures.end()) return it->second;
   if (auto it = visuals.unreadable.find(path); it != visuals.unreadable.end()) {
     addProblem(problem, it->second);

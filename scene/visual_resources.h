@@ -38,9 +38,9 @@ inline constexpr int kPartSlotPartsWord = 3;  // how many parts that frame has
 
 struct VisualPartResource {
   int32_t element = -1;
-  int32_t frame = 1;  // animation frame of the visual, from 1
-  int32_t part = 1;   // part within the frame, from 1
-  VisualPart settings;  // the line, paths absolute
+  int32_t frame = 1;                       // animation frame of the visual, from 1
+  int32_t part = 1;                        // part within the frame, from 1
+  VisualPart settings;                     // the line, paths absolute
   std::shared_ptr<const Model3ds> model;   // never null: the substitute when unreadable
   std::shared_ptr<const Model3ds> target;  // the morph target; null when not morphing
   std::shared_ptr<const Picture> texture;  // null in "COLOR ONLY" mode
@@ -83,14 +83,14 @@ struct VisualLoadContext {
 // is missing too, one part of the built-in substitute model is loaded. Answers the number of
 // slots taken (at least 1 while a slot is free; 0 when firstSlot is past the table's end);
 // parts that do not fit the table are dropped with a warning.
-int32_t loadVisualSlots(VisualResources& visuals, ResourceSlot* table, int32_t firstSlot,
-                        int32_t element, std::string_view aspect, const VisualLoadContext& context);
+int32_t loadVisualSlots(VisualResources& visuals, ResourceSlot* table, int32_t firstSlot, int32_t element,
+                        std::string_view aspect, const VisualLoadContext& context);
 
 // Loads the .x file `aspect` and its numbered animation frames (name_002.x, ... until one is
 // missing), one slot each. A first file that is missing or unreadable gives one slot holding
 // the substitute model, with the problem reported. Answers the number of slots taken.
-int32_t loadXVisualSlots(VisualResources& visuals, ResourceSlot* table, int32_t firstSlot,
-                         int32_t element, std::string_view aspect, const VisualLoadContext& context);
+int32_t loadXVisualSlots(VisualResources& visuals, ResourceSlot* table, int32_t firstSlot, int32_t element,
+                         std::string_view aspect, const VisualLoadContext& context);
 
 // The mesh of one visual part: its model morphed towards its target, faces flipped as asked,
 // the texture mode's coordinates, quality, material, colour, translucency and transparency.

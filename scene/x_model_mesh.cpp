@@ -19,7 +19,8 @@ std::vector<std::shared_ptr<gfx::Mesh>> buildXPartMeshes(const XPartResource& pa
     const XMaterial& material =
         in.material < part.model->materials.size() ? part.model->materials[in.material] : XMaterial{};
     glm::vec4 diffuse(material.diffuse[0], material.diffuse[1], material.diffuse[2], material.diffuse[3]);
-    std::shared_ptr<const Picture> picture = in.material < part.textures.size() ? part.textures[in.material] : nullptr;
+    std::shared_ptr<const Picture> picture =
+        in.material < part.textures.size() ? part.textures[in.material] : nullptr;
     std::shared_ptr<gfx::Texture> texture;
     if (picture && !in.uvs.empty()) {
       std::string error;
@@ -38,7 +39,8 @@ std::vector<std::shared_ptr<gfx::Mesh>> buildXPartMeshes(const XPartResource& pa
       if (!in.colours.empty()) {
         // One colour per face: the mean of its corners' colours, times the material's.
         glm::vec4 sum(0.0f);
-        for (uint32_t c : t) sum += glm::vec4(in.colours[c][0], in.colours[c][1], in.colours[c][2], in.colours[c][3]);
+        for (uint32_t c : t)
+          sum += glm::vec4(in.colours[c][0], in.colours[c][1], in.colours[c][2], in.colours[c][3]);
         face.colour *= sum / 3.0f;
       }
       if (texture)

@@ -56,15 +56,16 @@ int32_t loadXVisualSlots(VisualResources& visuals, ResourceSlot* table, int32_t 
     std::optional<XModel> model = readModelX(r.path, &why);
     if (model) {
       r.model = std::make_shared<const XModel>(std::move(*model));
-      for (const XMaterial& m : r.model->materials) r.textures.push_back(materialTexture(visuals, r.path, m.texture, r.problem));
+      for (const XMaterial& m : r.model->materials)
+        r.textures.push_back(materialTexture(visuals, r.path, m.texture, r.problem));
     } else {
       r.model = substituteXModel();
       r.textures.assign(r.model->materials.size(), nullptr);
       addProblem(r.problem, why + ", shown as a cube");
     }
     if (!r.problem.empty())
-      warnTo(context.warn, "element " + std::to_string(element) + ": x visual frame " + std::to_string(r.frame) + ": " +
-                               r.problem);
+      warnTo(context.warn, "element " + std::to_string(element) + ": x visual frame " +
+                               std::to_string(r.frame) + ": " + r.problem);
     fillPartSlot(table[slot], kTagXVisual, r.frame, 1, 1);
     visuals.xParts[slot] = std::move(r);
     ++slot;

@@ -117,7 +117,8 @@ std::optional<GroundShape> buildGroundShape(std::span<const GroundShapeFace> fac
   for (int64_t row = 0; row < n; ++row)
     for (int64_t col = 0; col < n; ++col) {
       auto point = [&](int64_t r, int64_t k) -> std::array<int32_t, 3> {
-        return {static_cast<int32_t>(k * c - h), height[static_cast<size_t>(r * points + k)], static_cast<int32_t>(h - r * c)};
+        return {static_cast<int32_t>(k * c - h), height[static_cast<size_t>(r * points + k)],
+                static_cast<int32_t>(h - r * c)};
       };
       // The first triangle is the half nearer the low-x, high-z corner; the second the rest.
       std::array<std::array<int32_t, 3>, 3> halves[2] = {

@@ -40,7 +40,8 @@ inline constexpr int32_t kMaxGroundShapeCells = 724;
 // shape's corners at the cell's corners and the colour of the face over each half. Nullopt with
 // *problem set for no faces, a face of other than three or four corners, corners off a regular
 // grid, or a grid that is not square about the origin or too fine.
-std::optional<GroundShape> buildGroundShape(std::span<const GroundShapeFace> faces, std::string* problem = nullptr);
+std::optional<GroundShape> buildGroundShape(std::span<const GroundShapeFace> faces,
+                                            std::string* problem = nullptr);
 
 // The triangle under (x, z) millimetres, or -1 outside the grid (|x| or |z| at half the grid's
 // width or beyond) and for a shape whose triangle list is shorter than its grid.

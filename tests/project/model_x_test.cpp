@@ -74,12 +74,17 @@ TEST(ModelX, BadFilesAreRefusedNamingTheFile) {
   test::writeFile(other, test::readFile(test::testdataDir() / "3ds" / "fels.3ds"));
   // Many tiny compressed blocks: the importer would reserve 32 KB for each.
   std::string bomb = "xof 0303bzip0032" + std::string(6, '\0');
-  for (int i = 0; i < 5000; ++i) bomb += std::string("\x02\x00" "CK\x03\x00", 6);
+  for (int i = 0; i < 5000; ++i)
+    bomb += std::string(
+        "\x02\x00"
+        "CK\x03\x00",
+        6);
   std::string bombPath = (dir / "bomb.x").string();
   test::writeFile(bombPath, bomb);
 
-  for (const std::string& path : {xPath("malformed_skinweights_oob.x"), xPath("OV_GetNextToken.x"), big, notX,
-                                  empty, headerOnly, other, bombPath, (dir / "missing.x").string(), dir.str() + "."}) {
+  for (const std::string& path :
+       {xPath("malformed_skinweights_oob.x"), xPath("OV_GetNextToken.x"), big, notX, empty, headerOnly, other,
+        bombPath, (dir / "missing.x").string(), dir.str() + "."}) {
     SCOPED_TRACE(path);
     std::string problem;
     std::optional<XModel> m = readModelX(path, &problem);

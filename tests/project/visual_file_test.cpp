@@ -38,7 +38,8 @@ std::vector<std::string> modelsInOrder(const std::string& path) {
 TEST(VisualFile, PartLineRoundTripsAndDefaultsDamagedFields) {
   std::string fresh = defaultPartLine(4);
   EXPECT_EQ(fresh,
-            "4|./images/default_.bmp|./visuals/default_.3ds|1|3|0|0|0|0|0|0|25000|0|0|0|0|0|0|0|0|0|0|0|0|255|255|255|0|1|"
+            "4|./images/default_.bmp|./visuals/"
+            "default_.3ds|1|3|0|0|0|0|0|0|25000|0|0|0|0|0|0|0|0|0|0|0|0|255|255|255|0|1|"
             "./visuals/default_.3ds|0");
   VisualPart p;
   p.frame = 2;
@@ -71,7 +72,7 @@ TEST(VisualFile, PartLineRoundTripsAndDefaultsDamagedFields) {
 TEST(VisualFile, FramesAreCountedByChangesOfTheFrameNumber) {
   EXPECT_EQ(frameOfEachLine({line(1, "a"), line(1, "b"), line(2, "c"), line(0, "d"), line(1, "e")}),
             (std::vector<int32_t>{1, 1, 2, 2, 3}));
-  EXPECT_TRUE(visualLines("\r\n" + line(1, "a") + "\r\n").empty());  // first line empty: no frames
+  EXPECT_TRUE(visualLines("\r\n" + line(1, "a") + "\r\n").empty());       // first line empty: no frames
   EXPECT_EQ(visualLines(line(1, "a") + "\n" + line(2, "b")).size(), 2u);  // LF-only files still read
 }
 
@@ -110,11 +111,12 @@ TEST(VisualFile, WriteAddAndDeleteEditOnePartAndKeepTheRest) {
 
   ASSERT_TRUE(WritePart(v, 2, 1, line(2, "/base/new.3ds"), "/base/"));
   EXPECT_NE(test::readFile(v).find("|./new.3ds|"), std::string::npos);  // stored relative again
-  ASSERT_TRUE(AddPart(v, 1, 1));   // after a, before b
-  ASSERT_TRUE(AddPart(v, 3, 0));   // before d
-  ASSERT_TRUE(DeletePart(v, 3, 3));  // e
-  EXPECT_EQ(modelsInOrder(v), (std::vector<std::string>{"1:/base/a.3ds", "1:/base/visuals/default_.3ds", "1:/base/b.3ds",
-                                                        "2:/base/new.3ds", "3:/base/visuals/default_.3ds", "3:/base/d.3ds"}));
+  ASSERT_TRUE(AddPart(v, 1, 1));                                        // after a, before b
+  ASSERT_TRUE(AddPart(v, 3, 0));                                        // before d
+  ASSERT_TRUE(DeletePart(v, 3, 3));                                     // e
+  EXPECT_EQ(modelsInOrder(v),
+            (std::vector<std::string>{"1:/base/a.3ds", "1:/base/visuals/default_.3ds", "1:/base/b.3ds",
+                                      "2:/base/new.3ds", "3:/base/visuals/default_.3ds", "3:/base/d.3ds"}));
   EXPECT_NE(test::readFile(v).find("\r\n\r\nnote kept\r\n"), std::string::npos);
 
   std::string before = test::readFile(v);

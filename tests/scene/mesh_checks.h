@@ -15,7 +15,8 @@ inline double outwardShare(const gfx::Mesh& mesh) {
   centre /= static_cast<float>(mesh.vertices().size());
   size_t out = 0;
   for (const gfx::Face& f : mesh.faces()) {
-    const glm::vec3 &a = mesh.vertices()[f.corners[0]], &b = mesh.vertices()[f.corners[1]], &c = mesh.vertices()[f.corners[2]];
+    const glm::vec3 &a = mesh.vertices()[f.corners[0]], &b = mesh.vertices()[f.corners[1]],
+                    &c = mesh.vertices()[f.corners[2]];
     if (glm::dot(glm::cross(b - a, c - a), (a + b + c) / 3.0f - centre) > 0.0f) ++out;
   }
   return static_cast<double>(out) / static_cast<double>(mesh.faces().size());

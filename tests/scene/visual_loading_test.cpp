@@ -95,10 +95,22 @@ TEST(VisualLoading, MissingVisualTakesTheDefaultAndThenTheCube) {
   }
 
   test::writeFile(l.dir / "visuals/default_.v3d", partLine(1, "./visuals/default_.3ds", "", 0) + "\r\n" +
-                                                     partLine(2, "./visuals/default_.3ds", "", 0) + "\r\n");
+                                                      partLine(2, "./visuals/default_.3ds", "", 0) + "\r\n");
   l.visuals.clear();
   EXPECT_EQ(loadVisualSlots(l.visuals, l.table.data(), 0, 0, l.base + "nope.v3d", l.context()), 2);
   EXPECT_TRUE(l.warned("nope.v3d not found"));
+}
+
+TEST(VisualLoading, ModelsOverTheSizeCapAreRefused) {
+  Loader l;
+  std::string big = (l.dir / "big.3ds").string();
+  test::writeFile(big, test::readFile(test::testdataDir() / "3ds/fels.3ds"));
+  std::filesystem::resize_file(big, (64u << 20) + 1);  // sparse: no 64 MB written
+  std::string v = (l.dir / "v.v3d").string();
+  test::writeFile(v, partLine(1, "./big.3ds", "", 0) + "\r\n");
+  ASSERT_EQ(loadVisualSlots(l.visuals, l.table.data(), 0, 0, v, l.context()), 1);
+  EXPECT_NE(l.visuals.visualPart(0)->problem.find(big), std::string::npos) << l.visuals.visualPart(0)->problem;
+  EXPECT_EQ(l.visuals.visualPart(0)->model->meshes[0].faces.size(), 12u);  // the substitute cube
 }
 
 TEST(VisualLoading, PartsBeyondTheTableAreLeftOut) {

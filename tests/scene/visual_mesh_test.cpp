@@ -23,7 +23,8 @@ using VisualMesh = gfx::test::GfxTest;
 // shifted `dx` metres along x. In .3ds thousandths, file axes (y and z swapped).
 std::shared_ptr<const Model3ds> square(int32_t dx = 0) {
   Mesh3ds m;
-  for (auto [x, y] : {std::pair{-1, -1}, {-1, 1}, {1, 1}, {1, -1}}) m.vertices.push_back({(x + dx) * 1000, 0, y * 1000});
+  for (auto [x, y] : {std::pair{-1, -1}, {-1, 1}, {1, 1}, {1, -1}})
+    m.vertices.push_back({(x + dx) * 1000, 0, y * 1000});
   m.faces = {{{0, 2, 1}, 0}, {{0, 3, 2}, 0}};  // counter-clockwise from the front, as .3ds files go
   auto model = std::make_shared<Model3ds>();
   model->meshes.push_back(m);
@@ -61,7 +62,8 @@ struct Stage {
 
 // Pixel of the z = 0 plane point (x, y) metres.
 Rgb at(gfx::test::GfxTest& t, float x, float y) {
-  return t.pixel(static_cast<int32_t>(std::lround((x + 2.0f) * 16.0f)), static_cast<int32_t>(std::lround((2.0f - y) * 16.0f)));
+  return t.pixel(static_cast<int32_t>(std::lround((x + 2.0f) * 16.0f)),
+                 static_cast<int32_t>(std::lround((2.0f - y) * 16.0f)));
 }
 
 TEST_F(VisualMesh, ColourQualityTranslucencyAndFlip) {
@@ -71,11 +73,19 @@ TEST_F(VisualMesh, ColourQualityTranslucencyAndFlip) {
     Rgb centre;
   } cases[] = {
       {"colour only", [](VisualPartResource&) {}, {255, 0, 0}},
-      {"other colour", [](VisualPartResource& r) { r.settings.colour = {0, 128, 255}; }, {0, 128, 255}},
+      {"other colour",
+       [](VisualPartResource& r) {
+         r.settings.colour = {0, 128, 255};
+       },
+       {0, 128, 255}},
       {"translucent over black", [](VisualPartResource& r) { r.settings.translucent = true; }, {128, 0, 0}},
-      {"wireframe leaves the inside empty", [](VisualPartResource& r) { r.settings.quality = PartQuality::Wireframe; }, {0, 0, 0}},
+      {"wireframe leaves the inside empty",
+       [](VisualPartResource& r) { r.settings.quality = PartQuality::Wireframe; },
+       {0, 0, 0}},
       {"flipped faces turn away", [](VisualPartResource& r) { r.settings.flipFaces = true; }, {0, 0, 0}},
-      {"gouraud in full ambient light", [](VisualPartResource& r) { r.settings.quality = PartQuality::Gouraud; }, {255, 0, 0}},
+      {"gouraud in full ambient light",
+       [](VisualPartResource& r) { r.settings.quality = PartQuality::Gouraud; },
+       {255, 0, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -188,7 +198,8 @@ TEST_F(VisualMesh, MorphMovesVerticesTowardsTheTarget) {
 // Draws meshes in full ambient light from 2.5 radii away along their thinnest axis (a gun is seen
 // from the side, not down its barrel); answers the share of the surface covered and the number
 // of distinct colours.
-std::pair<double, size_t> drawn(gfx::test::GfxTest& t, const std::vector<std::shared_ptr<gfx::Mesh>>& meshes) {
+std::pair<double, size_t> drawn(gfx::test::GfxTest& t,
+                                const std::vector<std::shared_ptr<gfx::Mesh>>& meshes) {
   Stage s;
   glm::vec3 lo(1e9f), hi(-1e9f);
   for (const auto& m : meshes)
@@ -232,10 +243,11 @@ TEST_F(VisualMesh, RealModelsAreDrawn) {
     ASSERT_TRUE(mesh) << problem;
     auto [covered, colours] = drawn(*this, {mesh});
     EXPECT_GT(covered, 0.02);  // a long thin gun covers little of a square view
-    EXPECT_GT(colours, 8u);  // the texture shows, not one flat colour
+    EXPECT_GT(colours, 8u);    // the texture shows, not one flat colour
   }
   std::vector<ResourceSlot> table(kSlotCount);
-  ASSERT_EQ(loadXVisualSlots(visuals, table.data(), 0, 0, (test::testdataDir() / "x/tiger.x").string(), {}), 1);
+  ASSERT_EQ(loadXVisualSlots(visuals, table.data(), 0, 0, (test::testdataDir() / "x/tiger.x").string(), {}),
+            1);
   std::string problem;
   std::vector<std::shared_ptr<gfx::Mesh>> meshes = buildXPartMeshes(*visuals.xPart(0), problem);
   ASSERT_FALSE(meshes.empty()) << problem;
@@ -251,7 +263,8 @@ TEST(ModelAxes, ClosedModelsFaceOutwards) {
   VisualResources visuals;
   std::string problem;
   VisualPartResource part;
-  part.model = partModel(visuals, (test::testdataDir() / "3ds/cube_with_diffuse_texture.3DS").string(), problem);
+  part.model =
+      partModel(visuals, (test::testdataDir() / "3ds/cube_with_diffuse_texture.3DS").string(), problem);
   ASSERT_EQ(problem, "");
   EXPECT_EQ(outwardShare(*buildVisualPartMesh(part, problem)), 1.0);
   part.settings.flipFaces = true;

@@ -83,8 +83,8 @@ TEST(GroundShape, RefusesWhatIsNoRegularGrid) {
   struct {
     const char* name;
     std::vector<GroundShapeFace> faces;
-  } cases[] = {{"no faces", {}}, {"off grid", offGrid}, {"hole", holed}, {"off centre", offCentre},
-               {"two corners", line}, {"too fine", fine}};
+  } cases[] = {{"no faces", {}},          {"off grid", offGrid}, {"hole", holed},
+               {"off centre", offCentre}, {"two corners", line}, {"too fine", fine}};
   for (const auto& c : cases) {
     std::string problem;
     EXPECT_FALSE(buildGroundShape(c.faces, &problem)) << c.name;

@@ -108,7 +108,7 @@ Bytes bmp8(const IndexedImage& image, const Palette& palette) {
 
 Bytes makeDefaultCamera() {
   Bytes out;
-  appendU32(out, 0x2E303364u);  // ".03d" read backwards: 'd', '3', '0', '.'
+  appendU32(out, 0x2E303364u);                     // ".03d" read backwards: 'd', '3', '0', '.'
   for (int w = 1; w < 16; ++w) appendU32(out, 0);  // word 1 becomes the camera data's address
   std::array<int32_t, 28> data{};
   data[kCameraDataWidth] = 640;
@@ -145,7 +145,8 @@ Bytes makeDefaultBackground() {
   Palette palette{};
   for (int i = 0; i < 256; ++i) {
     // From a deep blue at index 0 to a pale horizon at 255.
-    palette[static_cast<size_t>(i)] = {static_cast<uint8_t>(40 + i * 150 / 255), static_cast<uint8_t>(70 + i * 150 / 255),
+    palette[static_cast<size_t>(i)] = {static_cast<uint8_t>(40 + i * 150 / 255),
+                                       static_cast<uint8_t>(70 + i * 150 / 255),
                                        static_cast<uint8_t>(150 + i * 100 / 255)};
   }
   IndexedImage image(640, 480);
@@ -173,7 +174,8 @@ std::optional<Bytes> makeDefaultGroundMap(std::string& error) {
 Bytes makeErrorPicture() {
   IndexedImage image(64, 64);
   for (int y = 0; y < 64; ++y)
-    for (int x = 0; x < 64; ++x) image.set(x, y, ((x / 8 + y / 8) % 2) ? index332(0, 0, 0) : index332(7, 0, 3));
+    for (int x = 0; x < 64; ++x)
+      image.set(x, y, ((x / 8 + y / 8) % 2) ? index332(0, 0, 0) : index332(7, 0, 3));
   return encodePcx(image, palette332());
 }
 
