@@ -2,8 +2,8 @@
 
 #include <span>
 
-#include "app/run_ground.h"
 #include "app/network_exchange.h"
+#include "app/run_ground.h"
 #include "brain/backends/brain_runtime.h"
 #include "brain/compiler/compile_all.h"
 #include "brain/compiler/element_parameters.h"

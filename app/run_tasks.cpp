@@ -4,8 +4,8 @@
 #include "core/engine.h"
 #include "core/staged_file.h"
 #include "platform/input_waits.h"
-#include "platform/run_control.h"
 #include "platform/platform_state.h"
+#include "platform/run_control.h"
 #include "project/project_session.h"
 #include "scene/layers_2d.h"
 #include "scene/scene_state.h"
@@ -69,7 +69,9 @@ void PendingRunWorld::drawFrame(Engine& engine) {
   if (engine.run.firstFrame) return;
   if (!presenter.presentBackSurface(error)) engine.log.warn(error);
 }
-void PendingRunWorld::resetFrameRedraw(Engine& engine) { resetFrameCountdowns(engine, kFrameRedrawAfterStart, false); }
+void PendingRunWorld::resetFrameRedraw(Engine& engine) {
+  resetFrameCountdowns(engine, kFrameRedrawAfterStart, false);
+}
 void PendingRunWorld::raceUpdate(Engine& engine) { noteMissing(engine, "The race update"); }
 void PendingRunWorld::tearDownScene(Engine& engine) { noteMissing(engine, "Tearing down the scene"); }
 // Cut-scene videos cannot be played yet, so no video window can be open here.

@@ -38,7 +38,8 @@ constexpr std::span<const HandlerBinding> kModules[] = {
     handlers::kTrackBindings, handlers::kRaceBindings, handlers::kSoundBindings,
     handlers::kCollisionBindings, handlers::kGroundBindings,
     handlers::kSettingsBindings, handlers::kGameBindings, handlers::kVideoBindings, handlers::kDialogBindings,
-    handlers::kNetworkBindings, handlers::kScreenBindings,
+    handlers::kNetworkBindings,
+    handlers::kScreenBindings,
 };
 
 constexpr bool bindingsAreSound() {
