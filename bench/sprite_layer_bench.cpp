@@ -71,7 +71,8 @@ int main(int argc, char** argv) {
       disc[y * kSide + x] = dx * dx + dy * dy <= 64 * 64 ? i : 0;
     }
   std::vector<Place> places(kSprites);
-  for (Place& p : places) p = {static_cast<int>(rng() % (kWidth - kSide)), static_cast<int>(rng() % (kHeight - kSide))};
+  for (Place& p : places)
+    p = {static_cast<int>(rng() % (kWidth - kSide)), static_cast<int>(rng() % (kHeight - kSide))};
 
   std::printf("%d sprites of %d x %d a frame on %d x %d, %d frames a round\n", kSprites, kSide, kSide, kWidth,
               kHeight, kFrames);
@@ -84,7 +85,8 @@ int main(int argc, char** argv) {
     // The floor's source: the same sprite's display pixels, row after row.
     const auto pixels = canvasPalette(palette, bits);
     std::vector<uint8_t> ready(static_cast<size_t>(kSide) * kSide * (bits / 8));
-    for (int i = 0; i < kSide * kSide; ++i) std::memcpy(ready.data() + i * (bits / 8), &pixels[solid[i]], bits / 8);
+    for (int i = 0; i < kSide * kSide; ++i)
+      std::memcpy(ready.data() + i * (bits / 8), &pixels[solid[i]], bits / 8);
 
     double floorBest = 1e9, solidBest = 1e9, discBest = 1e9, translucentBest = 1e9;
     for (int round = 0; round < rounds; ++round) {
@@ -105,9 +107,10 @@ int main(int argc, char** argv) {
     const double perFrame = floorBest / kFrames * 1e3;
     const double ratio = solidBest / floorBest;
     allWithin = allWithin && ratio <= 2.0;
-    std::printf("%d-bit: floor %.3f ms a frame; opaque sprites %.2fx the floor (target within 2x), "
-                "disc sprites %.2fx, translucent sprites %.2fx\n",
-                bits, perFrame, ratio, discBest / floorBest, translucentBest / floorBest);
+    std::printf(
+        "%d-bit: floor %.3f ms a frame; opaque sprites %.2fx the floor (target within 2x), "
+        "disc sprites %.2fx, translucent sprites %.2fx\n",
+        bits, perFrame, ratio, discBest / floorBest, translucentBest / floorBest);
   }
   std::printf(allWithin ? "within the target\n" : "NOT within the target\n");
   return 0;

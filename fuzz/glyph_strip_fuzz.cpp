@@ -16,8 +16,8 @@ void check(bool ok) {
   if (!ok) std::abort();
 }
 
-void exercise(std::span<const uint8_t> indices, int32_t width, int32_t height, const std::array<uint32_t, 256>& palette,
-              int32_t value, int32_t place) {
+void exercise(std::span<const uint8_t> indices, int32_t width, int32_t height,
+              const std::array<uint32_t, 256>& palette, int32_t value, int32_t place) {
   using namespace quarn;
   std::optional<GlyphStrip> strip = readGlyphStrip(indices, width, height, palette, 16, 128);
   if (!strip) return;

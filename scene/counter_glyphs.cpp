@@ -7,8 +7,8 @@
 namespace quarn {
 
 std::optional<GlyphStrip> readGlyphStrip(std::span<const uint8_t> indices, int32_t width, int32_t height,
-                                         const std::array<uint32_t, 256>& palette, int32_t bits, int32_t pitch,
-                                         std::string* problem) {
+                                         const std::array<uint32_t, 256>& palette, int32_t bits,
+                                         int32_t pitch, std::string* problem) {
   auto fail = [problem](std::string why) -> std::optional<GlyphStrip> {
     if (problem) *problem = std::move(why);
     return std::nullopt;
@@ -38,7 +38,8 @@ std::optional<GlyphStrip> readGlyphStrip(std::span<const uint8_t> indices, int32
     glyph.assign(static_cast<size_t>(w) * height, 0);
     for (int32_t row = 0; row < height; ++row)
       for (int32_t col = 0; col < w; ++col)
-        glyph[static_cast<size_t>(row) * w + col] = indices[static_cast<size_t>(row) * width + strip.starts[g] + col];
+        glyph[static_cast<size_t>(row) * w + col] =
+            indices[static_cast<size_t>(row) * width + strip.starts[g] + col];
     std::optional<std::vector<uint8_t>> runs = encodeRunList(glyph, w, height, palette, bits, pitch, problem);
     if (!runs) return std::nullopt;
     strip.runs[g] = std::move(*runs);
@@ -65,7 +66,8 @@ std::vector<int32_t> counterGlyphs(int32_t value, int32_t firstPlace, int32_t se
   return glyphs;
 }
 
-int64_t counterWidth(const GlyphStrip& strip, int32_t value, int32_t firstPlace, int32_t separatorPlace, bool sign) {
+int64_t counterWidth(const GlyphStrip& strip, int32_t value, int32_t firstPlace, int32_t separatorPlace,
+                     bool sign) {
   int64_t width = 0;
   for (int32_t g : counterGlyphs(value, firstPlace, separatorPlace, sign)) width += strip.widths[g];
   return width;

@@ -34,8 +34,8 @@ struct GlyphStrip {
 // surface of `bits` per pixel. nullopt with `problem` set unless the first row marks exactly
 // 13 glyphs, each at least one column wide.
 std::optional<GlyphStrip> readGlyphStrip(std::span<const uint8_t> indices, int32_t width, int32_t height,
-                                         const std::array<uint32_t, 256>& palette, int32_t bits, int32_t pitch,
-                                         std::string* problem = nullptr);
+                                         const std::array<uint32_t, 256>& palette, int32_t bits,
+                                         int32_t pitch, std::string* problem = nullptr);
 
 // The glyphs a counter shows, left to right: with `sign`, the minus glyph for a negative value
 // and the plus glyph otherwise; then the digit of each place value from `firstPlace` down to
@@ -45,7 +45,8 @@ std::optional<GlyphStrip> readGlyphStrip(std::span<const uint8_t> indices, int32
 std::vector<int32_t> counterGlyphs(int32_t value, int32_t firstPlace, int32_t separatorPlace, bool sign);
 
 // The width in pixels of the glyphs a counter shows.
-int64_t counterWidth(const GlyphStrip& strip, int32_t value, int32_t firstPlace, int32_t separatorPlace, bool sign);
+int64_t counterWidth(const GlyphStrip& strip, int32_t value, int32_t firstPlace, int32_t separatorPlace,
+                     bool sign);
 
 // Draws a counter at (x, y) on the canvas: nothing unless x and y lie on the canvas and the
 // glyphs end above its bottom row.

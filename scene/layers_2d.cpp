@@ -61,7 +61,9 @@ bool drawnOfKind(const EngineMemory& memory, const ElementRecord& r, uint32_t ta
   return isDrawn(r) && elementKindTag(memory, r) == tag;
 }
 
-int32_t slotOf(const EngineMemory& memory, const ElementRecord& r) { return slotNumber(memory, r.current_frame); }
+int32_t slotOf(const EngineMemory& memory, const ElementRecord& r) {
+  return slotNumber(memory, r.current_frame);
+}
 
 void copyFrame(PixelCanvas& canvas, const FramePicture& frame) {
   if (frame.bits != canvas.bits) return;
@@ -90,7 +92,8 @@ int32_t load2dResources(Engine& engine, const ResourceLoadRequest& request) {
   format.pitch = presenter.backWidth() * (format.bits / 8);
   std::string aspect = lineFieldText(engine.strings, request.line, line_field::kAspect);
   WarningSink warn = [&engine](std::string_view text) { engine.log.warn(text); };
-  return layers(engine).pictures.load(engine.memory, request.kind, aspect, request.firstSlot, format, true, warn);
+  return layers(engine).pictures.load(engine.memory, request.kind, aspect, request.firstSlot, format, true,
+                                      warn);
 }
 
 void drawLayersBeforeScene(Engine& engine, std::span<const FillRect> viewportFills, uint32_t fillColour) {
@@ -103,7 +106,8 @@ void drawLayersBeforeScene(Engine& engine, std::span<const FillRect> viewportFil
   bool any = engine.run.firstFrame || !viewportFills.empty();
   for (int32_t i = 0; i <= last && !any; ++i) {
     const ElementRecord& r = table[i];
-    any = drawnOfKind(memory, r, kTagBackground) || (frames && drawnOfKind(memory, r, kTagFrame) && r.clip.x1 > 0);
+    any = drawnOfKind(memory, r, kTagBackground) ||
+          (frames && drawnOfKind(memory, r, kTagFrame) && r.clip.x1 > 0);
   }
   if (!any) return;
   // The run's first frame starts from black: nothing of the editor's screen shows through.
@@ -153,13 +157,13 @@ void drawLayersAfterScene(Engine& engine) {
         ink.solid = true;
         ink.solidPixel = sprite->palette[(state.frameCounter & 1) ? 255 : 0];
       }
-      drawRunList(canvas, sprite->runs, r.position.x, r.position.y, {r.clip.x1, r.clip.y1, r.clip.x2, r.clip.y2},
-                  ink);
+      drawRunList(canvas, sprite->runs, r.position.x, r.position.y,
+                  {r.clip.x1, r.clip.y1, r.clip.x2, r.clip.y2}, ink);
     } else if (tag == kTagCounter) {
       const GlyphStrip* glyphs = state.pictures.glyphs(slotOf(memory, r));
       if (glyphs == nullptr) continue;
-      drawCounter(canvas, *glyphs, r.position.x, r.position.y, r.credits, r.clip.x1, r.clip.y1, r.clip.x2 != 0,
-                  translucent);
+      drawCounter(canvas, *glyphs, r.position.x, r.position.y, r.credits, r.clip.x1, r.clip.y1,
+                  r.clip.x2 != 0, translucent);
     }
   }
   std::string problem;
@@ -169,7 +173,8 @@ void drawLayersAfterScene(Engine& engine) {
     std::snprintf(line, sizeof line, "Debug value: %d (HEX: 0x%08X)", engine.run.debugValue,
                   static_cast<uint32_t>(engine.run.debugValue));
     int32_t top = canvas.height - kDebugBarHeight;
-    fillCanvas(canvas, 0, top, canvas.width - 1, canvas.height - 1, canvasPixel(kDebugBarColour, canvas.bits));
+    fillCanvas(canvas, 0, top, canvas.width - 1, canvas.height - 1,
+               canvasPixel(kDebugBarColour, canvas.bits));
     state.text.drawLine(canvas, line, 2, top + 1, kDebugBarHeight - 2, kDebugTextColour);
   }
   if (state.flashColour >= 0) {

@@ -36,14 +36,14 @@ struct FillRect {
 struct Layers2dState {
   PictureSlots pictures;
   TextLayer text;
-  int32_t frameCounter = 0;     // frames drawn in this run (the highlight alternates with it)
+  int32_t frameCounter = 0;      // frames drawn in this run (the highlight alternates with it)
   int32_t highlightSprite = -1;  // element drawn highlighted (the editor's selection), -1: none
   // `bmp_show`: a picture scaled to the surface, drawn over the 3D scene and under the
   // sprites in every frame while it is set (empty: none).
   PixelCanvas shownPicture;
-  int64_t flashColour = -1;      // `flash`: covers the next frame drawn (0x00RRGGBB), -1: none
-  bool surfaceMissing = false;   // the back surface could not be read: said once a run
-  PixelCanvas canvas;            // the back surface while a phase draws on it
+  int64_t flashColour = -1;     // `flash`: covers the next frame drawn (0x00RRGGBB), -1: none
+  bool surfaceMissing = false;  // the back surface could not be read: said once a run
+  PixelCanvas canvas;           // the back surface while a phase draws on it
   std::vector<uint8_t> rgba;
 };
 

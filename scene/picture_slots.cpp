@@ -90,8 +90,9 @@ std::shared_ptr<const SpriteImage> PictureSlots::spriteFrom(const std::string& p
   std::shared_ptr<SpriteImage> image;
   if (std::optional<Picture> picture = readIndexed(path, warn, "sprite")) {
     std::string problem;
-    std::optional<std::vector<uint8_t>> runs = encodeRunList(picture->indices, picture->width, picture->height,
-                                                             picture->palette, format.bits, format.pitch, &problem);
+    std::optional<std::vector<uint8_t>> runs =
+        encodeRunList(picture->indices, picture->width, picture->height, picture->palette, format.bits,
+                      format.pitch, &problem);
     if (runs) {
       image = std::make_shared<SpriteImage>();
       image->width = picture->width;
@@ -121,7 +122,8 @@ std::shared_ptr<const FramePicture> PictureSlots::frameFrom(const std::string& p
   if (!picture) return frameFiles_[path] = nullptr;
   if (picture->width != kFrameWidth || picture->height != kFrameHeight)
     warnTo(warn, "frame picture \"" + path + "\" is " + std::to_string(picture->width) + " x " +
-                     std::to_string(picture->height) + " pixels; it is drawn from the top left, cut to 640 x 480");
+                     std::to_string(picture->height) +
+                     " pixels; it is drawn from the top left, cut to 640 x 480");
   auto frame = std::make_shared<FramePicture>();
   frame->width = std::min(picture->width, kFrameWidth);
   frame->height = std::min(picture->height, kFrameHeight);
@@ -156,8 +158,9 @@ std::shared_ptr<const GlyphStrip> PictureSlots::glyphsFrom(const std::string& pa
   return glyphFiles_[path] = strip;
 }
 
-int32_t PictureSlots::load(const EngineMemory& memory, int32_t kind, const std::string& aspect, int32_t firstSlot,
-                           SurfaceFormat format, bool animationFrames, const WarningSink& warn) {
+int32_t PictureSlots::load(const EngineMemory& memory, int32_t kind, const std::string& aspect,
+                           int32_t firstSlot, SurfaceFormat format, bool animationFrames,
+                           const WarningSink& warn) {
   ResourceSlot* table = resourceTable(memory);
   Slot* slot = at(firstSlot);
   if (slot == nullptr) return 0;
@@ -189,7 +192,8 @@ int32_t PictureSlots::load(const EngineMemory& memory, int32_t kind, const std::
       std::string path = aspect;
       if (endsWithNoCase(path, ".g3d")) {
         std::string bytes;
-        if (readFileBytes(path, kMaxG3dBytes, bytes) == FileRead::Ok && bytes.size() >= static_cast<size_t>(kSlotBytes)) {
+        if (readFileBytes(path, kMaxG3dBytes, bytes) == FileRead::Ok &&
+            bytes.size() >= static_cast<size_t>(kSlotBytes)) {
           std::memcpy(&words, bytes.data(), kSlotBytes);
           words.kind_tag = kTagBackground;
           // A .g3d background names a colour index without a palette of its own: it is read
@@ -205,7 +209,8 @@ int32_t PictureSlots::load(const EngineMemory& memory, int32_t kind, const std::
       words.kind_tag = kTagBackground;
       std::optional<Picture> picture = readIndexed(path, warn, "background");
       if (!picture && path != kDefaultBackground) {
-        warnTo(warn, "background \"" + path + "\" is replaced by \"" + std::string(kDefaultBackground) + "\"");
+        warnTo(warn,
+               "background \"" + path + "\" is replaced by \"" + std::string(kDefaultBackground) + "\"");
         picture = readIndexed(std::string(kDefaultBackground), warn, "background");
       }
       if (picture) {

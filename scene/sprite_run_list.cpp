@@ -96,7 +96,8 @@ std::optional<std::vector<uint8_t>> encodeRunList(std::span<const uint8_t> indic
       putWord(out, row);
       for (int32_t i = col; i < end; ++i) {
         uint32_t p = pixels[line[i]];
-        out.insert(out.end(), reinterpret_cast<const uint8_t*>(&p), reinterpret_cast<const uint8_t*>(&p) + bpp);
+        out.insert(out.end(), reinterpret_cast<const uint8_t*>(&p),
+                   reinterpret_cast<const uint8_t*>(&p) + bpp);
       }
       col = end;
     }
@@ -142,8 +143,8 @@ int64_t drawRunList(PixelCanvas& canvas, std::span<const uint8_t> runs, int32_t 
   return written;
 }
 
-bool runListCovers(std::span<const uint8_t> runs, int32_t bits, int32_t x, int32_t y, ClipRect clip, int32_t px,
-                   int32_t py) {
+bool runListCovers(std::span<const uint8_t> runs, int32_t bits, int32_t x, int32_t y, ClipRect clip,
+                   int32_t px, int32_t py) {
   if (px < clip.x1 || px > clip.x2 || py < clip.y1 || py > clip.y2) return false;
   const int32_t bpp = bits == 32 ? 4 : 2;
   const int64_t row = static_cast<int64_t>(py) - y, col = static_cast<int64_t>(px) - x;

@@ -34,7 +34,8 @@ std::array<uint32_t, 256> canvasPalette(const std::array<uint32_t, 256>& palette
 // picture is empty or larger than kMaxSpriteSide on a side, or the indices are too few.
 std::optional<std::vector<uint8_t>> encodeRunList(std::span<const uint8_t> indices, int32_t width,
                                                   int32_t height, const std::array<uint32_t, 256>& palette,
-                                                  int32_t bits, int32_t pitch, std::string* problem = nullptr);
+                                                  int32_t bits, int32_t pitch,
+                                                  std::string* problem = nullptr);
 
 // An inclusive rectangle of surface pixels.
 struct ClipRect {
@@ -60,7 +61,7 @@ int64_t drawRunList(PixelCanvas& canvas, std::span<const uint8_t> runs, int32_t 
 
 // Whether a drawn pixel of the runs (top left at x, y, cut by `clip`) lies at (px, py): what
 // the mouse picks.
-bool runListCovers(std::span<const uint8_t> runs, int32_t bits, int32_t x, int32_t y, ClipRect clip, int32_t px,
-                   int32_t py);
+bool runListCovers(std::span<const uint8_t> runs, int32_t bits, int32_t x, int32_t y, ClipRect clip,
+                   int32_t px, int32_t py);
 
 }  // namespace quarn

@@ -60,7 +60,8 @@ class FontCache {
       if (known->second == nullptr && problem) *problem = "no font \"" + choice.name + "\" can be opened";
       return known->second;
     }
-    std::string file = fontFile(choice.name.empty() ? std::string(kDefaultFontName) : choice.name, choice.weight);
+    std::string file =
+        fontFile(choice.name.empty() ? std::string(kDefaultFontName) : choice.name, choice.weight);
     TTF_Font* font = nullptr;
     if (!file.empty()) {
       // A font's height counts its ascent and descent; the size that gives the asked height
@@ -97,7 +98,8 @@ namespace {
 
 // Draws a text's pixels (no smoothing: each is the colour or nothing) with its top left at
 // (x, y), cut to the canvas.
-void drawText(PixelCanvas& canvas, TTF_Font* font, std::string_view text, int32_t x, int32_t y, uint32_t rgb) {
+void drawText(PixelCanvas& canvas, TTF_Font* font, std::string_view text, int32_t x, int32_t y,
+              uint32_t rgb) {
   if (text.empty()) return;
   std::string cut(text.substr(0, kMaxDrawnText));
   // Brain texts are bytes of the Latin-1 range, which this call reads as they are.
@@ -109,12 +111,15 @@ void drawText(PixelCanvas& canvas, TTF_Font* font, std::string_view text, int32_
     for (int32_t row = 0; row < glyphs->h; ++row) {
       int64_t cy = static_cast<int64_t>(y) + row;
       if (cy < 0 || cy >= canvas.height) continue;
-      const auto* src = static_cast<const uint8_t*>(glyphs->pixels) + static_cast<size_t>(row) * glyphs->pitch;
+      const auto* src =
+          static_cast<const uint8_t*>(glyphs->pixels) + static_cast<size_t>(row) * glyphs->pitch;
       int32_t first = static_cast<int32_t>(std::clamp<int64_t>(-static_cast<int64_t>(x), 0, glyphs->w));
-      int32_t last = static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(canvas.width) - x, 0, glyphs->w));
+      int32_t last =
+          static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(canvas.width) - x, 0, glyphs->w));
       for (int32_t col = first; col < last; ++col) {
         if (src[col] == 0) continue;  // the transparent background
-        uint8_t* dst = canvas.row(static_cast<int32_t>(cy)) + (static_cast<int64_t>(x) + col) * canvas.bytesPerPixel();
+        uint8_t* dst =
+            canvas.row(static_cast<int32_t>(cy)) + (static_cast<int64_t>(x) + col) * canvas.bytesPerPixel();
         if (canvas.bits == 32)
           *reinterpret_cast<uint32_t*>(dst) = pixel;
         else

@@ -36,11 +36,18 @@ inline constexpr size_t kTextListWords = 65536;
 // Characters of one text that are drawn; the rest could never fit on a surface.
 inline constexpr size_t kMaxDrawnText = 512;
 
-enum TextEntry : int32_t { kTextPosition = 0, kTextString = 1, kTextColour = 2, kTextNumber = 3, kTextEnd = -1 };
+enum TextEntry : int32_t {
+  kTextPosition = 0,
+  kTextString = 1,
+  kTextColour = 2,
+  kTextNumber = 3,
+  kTextEnd = -1
+};
 
 struct FontChoice {
   std::string name{kDefaultFontName};
-  int32_t height = kDefaultFontHeight;  // pixels from the top of the tallest letter to the bottom of the lowest
+  int32_t height =
+      kDefaultFontHeight;  // pixels from the top of the tallest letter to the bottom of the lowest
   int32_t weight = kDefaultFontWeight;  // 100 (thin) .. 900 (black); 700 is bold
 };
 
@@ -77,8 +84,8 @@ class TextLayer {
   bool draw(PixelCanvas& canvas, std::string* problem = nullptr);
   // One line of text at (x, y) in a font of that height, for the engine's own lines (the
   // debug line).
-  bool drawLine(PixelCanvas& canvas, std::string_view text, int32_t x, int32_t y, int32_t height, uint32_t rgb,
-                std::string* problem = nullptr);
+  bool drawLine(PixelCanvas& canvas, std::string_view text, int32_t x, int32_t y, int32_t height,
+                uint32_t rgb, std::string* problem = nullptr);
 
  private:
   bool append(std::initializer_list<int32_t> entry);

@@ -82,7 +82,8 @@ int32_t fontSet(Engine* engine, int32_t font, int32_t name, int32_t height, int3
   if (font < 0 || font >= kFontCount) return 0;
   TextLayer& text = layers(engine).text;
   FontChoice choice = text.font(font);
-  std::optional<std::string_view> family = stringArgument(engine->memory, brainLibrary(*engine).buffers, name);
+  std::optional<std::string_view> family =
+      stringArgument(engine->memory, brainLibrary(*engine).buffers, name);
   if (family && !family->empty()) choice.name = std::string(*family);
   choice.height = height > 0 ? std::min(height, kMaxFontHeight) : kDefaultFontHeight;
   choice.weight = weight > 0 ? std::min(weight, 1000) : kDefaultFontWeight;
@@ -163,8 +164,8 @@ int32_t spritePicked(Engine* engine, int32_t s, int32_t, int32_t, int32_t, int32
   const SpriteImage* sprite = spriteOf(engine, *r);
   if (sprite == nullptr) return 0;
   const MouseState& mouse = engine->platform->mouse;
-  return runListCovers(sprite->runs, sprite->bits, r->position.x, r->position.y, {r->clip.x1, r->clip.y1, r->clip.x2, r->clip.y2},
-                       mouse.x, mouse.y)
+  return runListCovers(sprite->runs, sprite->bits, r->position.x, r->position.y,
+                       {r->clip.x1, r->clip.y1, r->clip.x2, r->clip.y2}, mouse.x, mouse.y)
              ? -1
              : 0;
 }
@@ -197,13 +198,15 @@ int32_t bmpShow(Engine* engine, int32_t s, int32_t, int32_t, int32_t, int32_t) {
   }
   std::vector<uint32_t> argb(static_cast<size_t>(picture->width) * picture->height);
   for (int32_t y = 0; y < picture->height; ++y)
-    for (int32_t x = 0; x < picture->width; ++x) argb[static_cast<size_t>(y) * picture->width + x] = picture->argbAt(x, y);
+    for (int32_t x = 0; x < picture->width; ++x)
+      argb[static_cast<size_t>(y) * picture->width + x] = picture->argbAt(x, y);
   showPicture(*engine, argb.data(), picture->width, picture->height);
   return -1;
 }
 
 int32_t flash(Engine* engine, int32_t colour, int32_t, int32_t, int32_t, int32_t) {
-  layers(engine).flashColour = colour < 0 ? int64_t{-1} : int64_t{fromWindowsColour(static_cast<uint32_t>(colour))};
+  layers(engine).flashColour =
+      colour < 0 ? int64_t{-1} : int64_t{fromWindowsColour(static_cast<uint32_t>(colour))};
   return 0;
 }
 

@@ -7,10 +7,10 @@
 
 #include <vector>
 
+#include "platform/platform_state.h"
 #include "scene/layers_2d.h"
 #include "scene/scene_state.h"
 #include "tests/brain/world_brains.h"
-#include "platform/platform_state.h"
 #include "world/element_init.h"
 #include "world/element_kinds.h"
 
@@ -47,7 +47,7 @@ TEST_F(ScreenInstructions, PrintingAppendsColourPositionAndEntryWords) {
             "print(h, 0, 0, 0)", "print_num(-5, 1, 3, 30, 40)"});
   const int32_t colour = 1 + 256 * 2 + 65536 * 3;  // each component's low byte
   EXPECT_EQ(layers().text.words(), (std::vector<int32_t>{2, colour, 0, 10, 20, 1, 0, 2,  //
-                                                        2, colour, 0, 30, 40, 3, -5, 1, 3, -1}));
+                                                         2, colour, 0, 30, 40, 3, -5, 1, 3, -1}));
   runBrain({"clear()"});
   EXPECT_EQ(layers().text.words(), std::vector<int32_t>{-1});
   // The list lasts one tick: the next tick starts it empty.
@@ -57,7 +57,8 @@ TEST_F(ScreenInstructions, PrintingAppendsColourPositionAndEntryWords) {
 }
 
 TEST_F(ScreenInstructions, FontSetReplacesOneOfTheSixteenFonts) {
-  runBrain({"font_set(3, \"Liberation Serif\", 40, 700)", "font_set(4, 0, -1, 0)", "font_set(16, \"X\", 9, 9)"});
+  runBrain(
+      {"font_set(3, \"Liberation Serif\", 40, 700)", "font_set(4, 0, -1, 0)", "font_set(16, \"X\", 9, 9)"});
   EXPECT_EQ(layers().text.font(3).name, "Liberation Serif");
   EXPECT_EQ(layers().text.font(3).height, 40);
   EXPECT_EQ(layers().text.font(3).weight, 700);
@@ -129,7 +130,8 @@ TEST_F(ScreenInstructions, SpritesAndCountersArePickedWhereTheyDraw) {
   c.position = {200, 100, 0};
   c.credits = 42;
   c.clip = {100, 0, 0, 0, 0, 0};
-  for (const Case& k : std::initializer_list<Case>{{200, 100, -1}, {247, 110, -1}, {248, 110, 0}, {199, 110, 0}}) {
+  for (const Case& k :
+       std::initializer_list<Case>{{200, 100, -1}, {247, 110, -1}, {248, 110, 0}, {199, 110, 0}}) {
     mouse.x = k.x;
     mouse.y = k.y;
     runBrain({"var p", "p = counter_picked(element#2)"});
@@ -188,8 +190,10 @@ TEST_F(ScreenInstructions, TheReferenceExamplesDoWhatTheySay) {
   w.record(0).position = {0, -512000, 5 * 512000};
   w.record(1).clip = {0, 0, 639, 479, 0, 0};
   w.engine().platform->mouse = {320, 240};
-  runBrain({"sprite_3d_pos(element#1, position_x(element), position_y(element) + 1mt, position_z(element), element#2)",
-            "if sprite_picked(element#1)", "  flash(255)", "endif"});
+  runBrain(
+      {"sprite_3d_pos(element#1, position_x(element), position_y(element) + 1mt, position_z(element), "
+       "element#2)",
+       "if sprite_picked(element#1)", "  flash(255)", "endif"});
   EXPECT_EQ(w.record(1).position.x, 320 - 1);
   EXPECT_EQ(w.record(1).position.y, 240 - 1);
   EXPECT_EQ(layers().flashColour, 0xFF0000);
@@ -199,7 +203,7 @@ TEST_F(ScreenInstructions, TheReferenceExamplesDoWhatTheySay) {
             "print_num(timer(element), 1, 1, 10, 40)   ; tenths of steps, \"123.4\""});
   const int32_t yellow = 255 + 256 * 255;
   EXPECT_EQ(layers().text.words(), (std::vector<int32_t>{2, yellow, 0, 10, 10, 1, 0, 1,  //
-                                                        2, yellow, 0, 10, 40, 3, 1234, 1, 1, -1}));
+                                                         2, yellow, 0, 10, 40, 3, 1234, 1, 1, -1}));
   EXPECT_EQ(numberText(1234, 1), "123.4");
   EXPECT_EQ(layers().text.font(1).weight, 700);
 }

@@ -50,10 +50,12 @@ void writeIndexedBmp(const fs::path& path, const std::vector<std::string>& rows,
   ASSERT_NE(s, nullptr);
   std::vector<SDL_Color> palette(256, SDL_Color{0, 0, 0, 255});
   for (auto [key, rgb] : colours)
-    palette[key - '0'] = {static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8), static_cast<Uint8>(rgb), 255};
+    palette[key - '0'] = {static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8),
+                          static_cast<Uint8>(rgb), 255};
   SDL_SetPaletteColors(s->format->palette, palette.data(), 0, 256);
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) static_cast<uint8_t*>(s->pixels)[y * s->pitch + x] = static_cast<uint8_t>(rows[y][x] - '0');
+    for (int x = 0; x < w; ++x)
+      static_cast<uint8_t*>(s->pixels)[y * s->pitch + x] = static_cast<uint8_t>(rows[y][x] - '0');
   ASSERT_EQ(SDL_SaveBMP(s, path.c_str()), 0);
   SDL_FreeSurface(s);
 }
@@ -82,8 +84,9 @@ Shot readShot(const fs::path& png) {
   shot.h = s->h;
   for (int y = 0; y < s->h; ++y)
     for (int x = 0; x < s->w; ++x)
-      shot.px.push_back(reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch)[x] &
-                        0xFFFFFF);
+      shot.px.push_back(
+          reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch)[x] &
+          0xFFFFFF);
   SDL_FreeSurface(s);
   return shot;
 }

@@ -1,12 +1,12 @@
 // Counter glyph strips and the glyphs a counter shows.
 
+#include "scene/counter_glyphs.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
-
-#include "scene/counter_glyphs.h"
 
 namespace quarn {
 namespace {

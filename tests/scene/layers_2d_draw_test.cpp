@@ -63,7 +63,8 @@ struct Layers2dDraw : ::testing::Test {
   ElementRecord& record(int i) { return elementTable(engine->memory)[i]; }
   void element(int i, int kind, const std::string& aspect) {
     int32_t slot = 10 + i;
-    ASSERT_EQ(engine->scene->layers2d.pictures.load(engine->memory, kind, aspect, slot, {16, 1280}, false, {}), 1);
+    ASSERT_EQ(
+        engine->scene->layers2d.pictures.load(engine->memory, kind, aspect, slot, {16, 1280}, false, {}), 1);
     record(i).current_frame = record(i).first_frame = slotAddress(engine->memory, slot);
     record(i).flags = kFlagOn | kFlagVisible;
   }

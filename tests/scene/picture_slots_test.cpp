@@ -1,6 +1,8 @@
 // Loading the 2D kinds' pictures into their slots: animation frames, shared files, the
 // substitutes for missing and unusable pictures, and what the slot words say.
 
+#include "scene/picture_slots.h"
+
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
@@ -9,7 +11,6 @@
 #include <vector>
 
 #include "core/engine_memory.h"
-#include "scene/picture_slots.h"
 #include "scene/sprite_run_list.h"
 #include "tests/support/test_support.h"
 #include "world/element_handle.h"

@@ -1,6 +1,8 @@
 // Sprite run lists: what the encoder keeps of a picture, how drawing cuts runs at the clip
 // rectangle and the surface, and the per-channel average of translucent pixels.
 
+#include "scene/sprite_run_list.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -10,7 +12,6 @@
 #include <vector>
 
 #include "scene/pixel_canvas.h"
-#include "scene/sprite_run_list.h"
 
 namespace quarn {
 namespace {
@@ -44,7 +45,9 @@ TEST(SpriteRunList, RunsAreTheStretchesOfOpaquePixelsWithTheirPlaceAndColours) {
     int32_t offset, n, col, row;
     std::vector<uint8_t> idx;
   };
-  std::vector<Run> expected = {{1 * 2, 2, 1, 0, {1, 1}}, {4 * 2, 1, 4, 0, {2}}, {2 * 1280, 1, 0, 2, {3}},
+  std::vector<Run> expected = {{1 * 2, 2, 1, 0, {1, 1}},
+                               {4 * 2, 1, 4, 0, {2}},
+                               {2 * 1280, 1, 0, 2, {3}},
                                {2 * 1280 + 8, 1, 4, 2, {4}}};
   const uint8_t* p = runs->data();
   for (const Run& r : expected) {
@@ -104,7 +107,8 @@ TEST(SpriteRunList, DrawingCutsAtTheClipRectangleInclusiveAndAtTheSurface) {
           for (int r = 0; r < h; ++r)
             for (int c = 0; c < w; ++c) {
               int sx = x + c, sy = y + r;
-              if (idx[r * w + c] == 0 || sx < clip.x1 || sx > clip.x2 || sy < clip.y1 || sy > clip.y2) continue;
+              if (idx[r * w + c] == 0 || sx < clip.x1 || sx > clip.x2 || sy < clip.y1 || sy > clip.y2)
+                continue;
               if (sx < 0 || sy < 0 || sx >= cw || sy >= ch) continue;
               std::memcpy(expected.row(sy) + sx * (bits / 8), &pixels[idx[r * w + c]], bits / 8);
               ++want;
@@ -148,8 +152,9 @@ TEST(SpriteRunList, TranslucentPixelsAreTheFloorOfTheAverageOfEachChannel) {
           std::memcpy(&was, before.row(0) + c * (bits / 8), bits / 8);
           uint32_t want = was;
           if (c >= x && c < x + n)
-            want = bits == 16 ? averageRgb565(static_cast<uint16_t>(px[idx[c - x]]), static_cast<uint16_t>(was))
-                              : averageRgba8(px[idx[c - x]], was);
+            want = bits == 16
+                       ? averageRgb565(static_cast<uint16_t>(px[idx[c - x]]), static_cast<uint16_t>(was))
+                       : averageRgba8(px[idx[c - x]], was);
           ASSERT_EQ(got, want) << bits << " n " << n << " x " << x << " column " << c;
         }
       }

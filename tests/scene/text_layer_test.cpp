@@ -1,6 +1,8 @@
 // The text list and its drawing: number texts, the words entries take, the cap on the list,
 // and text drawn in its colour, cut at the surface's edges.
 
+#include "scene/text_layer.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include "scene/pixel_canvas.h"
-#include "scene/text_layer.h"
 
 namespace quarn {
 namespace {
@@ -17,8 +18,13 @@ TEST(TextLayer, NumbersShowExactlyTheirDecimals) {
   struct Case {
     int32_t value, decimals;
     const char* text;
-  } cases[] = {{1234, 2, "12.34"}, {-5, 1, "-0.5"}, {5, 3, "0.005"}, {-1234, 0, "-1234"},
-               {7, -2, "7"},       {0, 1, "0.0"},   {INT32_MIN, 2, "-21474836.48"}};
+  } cases[] = {{1234, 2, "12.34"},
+               {-5, 1, "-0.5"},
+               {5, 3, "0.005"},
+               {-1234, 0, "-1234"},
+               {7, -2, "7"},
+               {0, 1, "0.0"},
+               {INT32_MIN, 2, "-21474836.48"}};
   for (const Case& c : cases) EXPECT_EQ(numberText(c.value, c.decimals), c.text) << c.value;
   EXPECT_EQ(numberText(1, 1000).size(), 2u + 64u);  // the decimals are capped
 }

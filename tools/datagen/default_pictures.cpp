@@ -21,7 +21,8 @@ IndexedImage defaultSprite() {
   IndexedImage image(32, 32);
   for (int y = 0; y < 32; ++y)
     for (int x = 0; x < 32; ++x) {
-      int dx = 2 * x - 31, dy = 2 * y - 31, d = dx * dx + dy * dy;  // twice the distance from the centre, squared
+      int dx = 2 * x - 31, dy = 2 * y - 31,
+          d = dx * dx + dy * dy;  // twice the distance from the centre, squared
       if (d <= 30 * 30) image.set(x, y, d >= 26 * 26 ? index332(7, 7, 3) : index332(6, 1, 0));
     }
   return image;

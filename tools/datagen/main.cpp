@@ -11,10 +11,10 @@
 #include "tools/datagen/bitmap_font.h"
 #include "tools/datagen/byte_buffer.h"
 #include "tools/datagen/default_resources.h"
+#include "tools/datagen/default_pictures.h"
 #include "tools/datagen/lookup_tables.h"
 #include "tools/datagen/mono_face.h"
 #include "tools/datagen/panel_skin.h"
-#include "tools/datagen/default_pictures.h"
 #include "tools/datagen/pcx_writer.h"
 
 namespace {
