@@ -2,8 +2,8 @@
 
 #include <span>
 
-#include "app/run_ground.h"
 #include "app/network_exchange.h"
+#include "app/run_ground.h"
 #include "brain/backends/brain_runtime.h"
 #include "brain/compiler/compile_all.h"
 #include "brain/compiler/element_parameters.h"
@@ -50,7 +50,9 @@ struct ValueBoxWarnings : CompileWarnings {
 // The tick's way to the brains and to the scene's pick.
 class RunTickHooks : public TickHooks {
  public:
-  explicit RunTickHooks(Engine& engine) : engine_(engine) {}
+  explicit RunTickHooks(Engine& engine) : engine_(engine) {
+    if (networkSession()) shared_ = parseSharedList(engine.session->project.sharedList);
+  }
   int32_t pick() override {
     noteMissing(engine_, "Refreshing the visual pick");
     return 0;
@@ -65,11 +67,15 @@ class RunTickHooks : public TickHooks {
   void shareElement(int32_t index, ElementRecord& r, const SharedFields& saved) override {
     shareRunElement(engine_, outgoing_, index, r, saved);
   }
-  void networkExchange(uint32_t counter) override { exchangeNetwork(engine_, outgoing_, counter); }
+  void shareGlobals(int32_t startCountdown) override {
+    quarn::shareGlobals(engine_, shared_, startCountdown);
+  }
+  void networkExchange(uint32_t counter) override { exchangeNetwork(engine_, outgoing_, shared_, counter); }
 
  private:
   Engine& engine_;
   std::vector<OutgoingElement> outgoing_;  // the local elements published in this tick
+  std::vector<SharedGlobal> shared_;       // the project's shared list, in a session
 };
 
 // Tracks are loaded into the pool, ahead of the brains' string literals; every other kind gets

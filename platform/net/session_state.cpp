@@ -25,7 +25,7 @@ void SessionState::open(uint32_t gameId, bool host) {
   view_ = std::move(view);
   host_ = host;
   incoming_.fill(emptyWords());
-  std::fill(shared_.begin(), shared_.end(), kNetEmptyWord);
+  std::fill(shared_.begin(), shared_.end(), std::nullopt);
   lastSequence_.clear();
   activity_.fill(0);
   activePlayers_ = 0;
@@ -65,7 +65,7 @@ void SessionState::setReceiverView(std::span<const uint32_t> netSync, int32_t hi
   view->highestElement = highestElement;
   view->sharedTableBytes = sharedTableBytes;
   if (view->sharedTableBytes != view_->sharedTableBytes)
-    shared_.assign(static_cast<size_t>(sharedTableBytes / kSharedRecordBytes), kNetEmptyWord);
+    shared_.assign(static_cast<size_t>(sharedTableBytes / kSharedRecordBytes), std::nullopt);
   view_ = std::move(view);
 }
 
@@ -214,10 +214,14 @@ void SessionState::setSharedValue(int32_t position, int32_t value) {
 }
 
 int32_t SessionState::sharedValue(int32_t position) const {
+  return sharedEntry(position).value_or(kNetEmptyWord);
+}
+
+std::optional<int32_t> SessionState::sharedEntry(int32_t position) const {
   std::lock_guard guard(lock_);
-  if (position < 0 || position % kSharedRecordBytes != 0) return kNetEmptyWord;
-  size_t index = static_cast<size_t>(position / kSharedRecordBytes);
-  return index < shared_.size() ? shared_[index] : kNetEmptyWord;
+  if (position < 0 || position % kSharedRecordBytes != 0) return std::nullopt;
+  auto index = static_cast<size_t>(position / kSharedRecordBytes);
+  return index < shared_.size() ? shared_[index] : std::nullopt;
 }
 
 bool SessionState::mismatch(uint32_t tickCounter) {

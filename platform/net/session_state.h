@@ -14,6 +14,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -80,6 +81,8 @@ class SessionState {
   // Main thread: incoming element state and shared values.
   NetStateWords incoming(int32_t element) const;
   int32_t sharedValue(int32_t position) const;  // kNetEmptyWord when none arrived
+  // The entry's value, when one arrived (or was set): -1 is a value like any other.
+  std::optional<int32_t> sharedEntry(int32_t position) const;
   // Stores a value in an entry of the shared-list table (the world step's preparation of the
   // remote entries before anything arrived).
   void setSharedValue(int32_t position, int32_t value);
@@ -111,7 +114,7 @@ class SessionState {
   int32_t player_ = 0;
   std::shared_ptr<const ReceiverView> view_ = std::make_shared<ReceiverView>();
   std::array<NetStateWords, kNetElementCount> incoming_;
-  std::vector<int32_t> shared_;
+  std::vector<std::optional<int32_t>> shared_;
   std::array<int32_t, kNetPlayerCount> activity_{};
   std::unordered_map<uint32_t, uint16_t> lastSequence_;  // per peer; absent: nothing heard yet
   int32_t activePlayers_ = 0;
