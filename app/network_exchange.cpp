@@ -54,6 +54,12 @@ void exchangeNetwork(Engine& engine, const std::vector<OutgoingElement>& outgoin
   PlatformState& platform = *engine.platform;
   SessionState& net = platform.network;
   if (!net.active()) return;
+  // Joins, leaves and hand-overs would go to a chat window; there is none, so they are noted.
+  if (platform.session)
+    for (std::string& text : platform.session->takeNotices()) {
+      while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+      engine.log.warn("Network: " + text);
+    }
   // What the receiver reads packets against: this copy's own net_sync words.
   std::array<uint32_t, kNetElementCount> netSync{};
   const ElementRecord* table = elementTable(engine.memory);
