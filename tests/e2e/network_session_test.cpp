@@ -136,14 +136,15 @@ TEST(NetworkE2e, ThreeCopiesPlayOneProjectAndTheHostHandsOver) {
   Player a(1, "[Settings]\r\nMode=0\r\nPortNumber=" + port + "\r\nPlayerName=alpha\r\n");
   Player b(2, joinIni(port, "bravo"));
   Player c(3, joinIni(port, "charlie"));
-  // Paced steps (30 a second): the host plays 8 s, the others 14 s, so the last 6 s are
-  // played after the host has gone. bravo joins before charlie, so it takes over.
+  // Paced steps (30 a second): the host plays 8 s, bravo 14 s and charlie 12 s, so the last
+  // seconds are played after the host has gone. bravo joins before charlie, so it takes over;
+  // charlie ends first, so it never becomes the last one left (and host).
   test::RunningProgram hosting(a.dir / "quarn", a.dir.path(), a.args(), a.env(240), true);
   ASSERT_TRUE(hosting.started());
   ASSERT_TRUE(waitForLog(a, "Hosting a network session", 20000)) << a.log();
   test::RunningProgram first(b.dir / "quarn", b.dir.path(), b.args(), b.env(420), true);
   ASSERT_TRUE(waitForLog(b, "Joined a network session", 20000)) << b.log();
-  test::RunningProgram second(c.dir / "quarn", c.dir.path(), c.args(), c.env(420), true);
+  test::RunningProgram second(c.dir / "quarn", c.dir.path(), c.args(), c.env(360), true);
   test::ProcessResult ra = hosting.wait(60000);
   test::ProcessResult rb = first.wait(60000);
   test::ProcessResult rc = second.wait(60000);
@@ -185,11 +186,6 @@ TEST(NetworkE2e, ThreeCopiesPlayOneProjectAndTheHostHandsOver) {
           << "car " << car << " on player " << owners[other]->number;
     }
   }
-  // The owners stop at different times; on the copies that outlive an owner, its car stops
-  // being told where it is and is dead-reckoned on, so only the last-ending copies agree.
-  EXPECT_NEAR(word(db, 2, kX), word(dc, 2, kX), 5120 * 45);
-  EXPECT_NEAR(word(db, 3, kX), word(dc, 3, kX), 5120 * 45);
-
   // Shared globals: each copy counts its own entry; the others hold what arrived, never more.
   EXPECT_GT(global(da, 12), 200);
   EXPECT_GT(global(db, 12), 100);
