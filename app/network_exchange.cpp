@@ -40,13 +40,17 @@ void shareGlobals(Engine& engine, const std::vector<SharedGlobal>& shared, int32
   }
 }
 
-void shareRunElement(Engine& engine, std::vector<OutgoingElement>& outgoing, int32_t index, ElementRecord& r,
-                     const SharedFields& saved) {
+void shareRunElement(Engine& engine, std::vector<OutgoingElement>& outgoing, IncomingStep& incoming,
+                     int32_t index, ElementRecord& r, const SharedFields& saved) {
   if (ownsElement(engine, r)) {
     outgoing.push_back({index, r.net_sync, publishElement(r, saved)});
     return;
   }
-  applyRemoteElement(r, saved, engine.platform->network.incoming(index));
+  if (!incoming.taken) {
+    engine.platform->network.copyIncoming(incoming.words);
+    incoming.taken = true;
+  }
+  if (index >= 0 && index < kNetElementCount) applyRemoteElement(r, saved, incoming.words[index]);
 }
 
 void exchangeNetwork(Engine& engine, const std::vector<OutgoingElement>& outgoing,

@@ -4,6 +4,7 @@
 // elsewhere take their owners' values, and at the end of the step the state packet goes out
 // when the send countdown says so.
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -18,8 +19,14 @@ namespace quarn {
 // element is local when its `machine` is owned here; so is a shared global by its owner.
 bool ownedHere(Engine& engine, int32_t owner);
 bool ownsElement(Engine& engine, const ElementRecord& r);
-void shareRunElement(Engine& engine, std::vector<OutgoingElement>& outgoing, int32_t index, ElementRecord& r,
-                     const SharedFields& saved);
+// Every element's incoming state, read from the session once per step (when the first remote
+// element needs it), so that the step takes the session's lock once, not once per element.
+struct IncomingStep {
+  bool taken = false;
+  std::array<NetStateWords, kNetElementCount> words;
+};
+void shareRunElement(Engine& engine, std::vector<OutgoingElement>& outgoing, IncomingStep& incoming,
+                     int32_t index, ElementRecord& r, const SharedFields& saved);
 // Before the brains: on the tick where the start countdown is 1, every entry owned elsewhere
 // takes this copy's value, so that a global is never overwritten by "nothing received"; from
 // the countdown's end, every such entry's value (the latest that arrived) goes into its global.

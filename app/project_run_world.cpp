@@ -65,7 +65,7 @@ class RunTickHooks : public TickHooks {
   }
   bool networkSession() override { return engine_.platform->network.active(); }
   void shareElement(int32_t index, ElementRecord& r, const SharedFields& saved) override {
-    shareRunElement(engine_, outgoing_, index, r, saved);
+    shareRunElement(engine_, outgoing_, incoming_, index, r, saved);
   }
   void shareGlobals(int32_t startCountdown) override {
     quarn::shareGlobals(engine_, shared_, startCountdown);
@@ -76,6 +76,7 @@ class RunTickHooks : public TickHooks {
   Engine& engine_;
   std::vector<OutgoingElement> outgoing_;  // the local elements published in this tick
   std::vector<SharedGlobal> shared_;       // the project's shared list, in a session
+  IncomingStep incoming_;
 };
 
 // Tracks are loaded into the pool, ahead of the brains' string literals; every other kind gets

@@ -49,22 +49,25 @@ bool SessionState::active() const {
 
 void SessionState::setReceiverView(std::span<const uint32_t> netSync, int32_t highestElement,
                                    int32_t sharedTableBytes) {
-  std::vector<uint32_t> words(kNetElementCount, 0);
-  std::copy_n(netSync.begin(), std::min<size_t>(netSync.size(), words.size()), words.begin());
+  size_t given = std::min<size_t>(netSync.size(), kNetElementCount);
   highestElement = std::clamp(highestElement, -1, kNetElementCount - 1);
   sharedTableBytes = std::max(0, sharedTableBytes);
   std::lock_guard guard(lock_);
   // The world step passes its view on every step; it seldom changes, and the values that
-  // arrived for the shared list stay as long as the list does.
-  if (view_->netSync == words && view_->highestElement == highestElement &&
-      view_->sharedTableBytes == sharedTableBytes)
+  // arrived for the shared list stay as long as the list does. Compared in place: no copy
+  // unless it changed.
+  const ReceiverView& now = *view_;
+  if (now.highestElement == highestElement && now.sharedTableBytes == sharedTableBytes &&
+      std::equal(netSync.begin(), netSync.begin() + static_cast<long>(given), now.netSync.begin()) &&
+      std::all_of(now.netSync.begin() + static_cast<long>(given), now.netSync.end(),
+                  [](uint32_t w) { return w == 0; }))
     return;
   auto view = std::make_shared<ReceiverView>();
-  view->gameId = view_->gameId;
-  view->netSync = std::move(words);
+  view->gameId = now.gameId;
+  std::copy_n(netSync.begin(), given, view->netSync.begin());
   view->highestElement = highestElement;
   view->sharedTableBytes = sharedTableBytes;
-  if (view->sharedTableBytes != view_->sharedTableBytes)
+  if (view->sharedTableBytes != now.sharedTableBytes)
     shared_.assign(static_cast<size_t>(sharedTableBytes / kSharedRecordBytes), std::nullopt);
   view_ = std::move(view);
 }
@@ -198,6 +201,11 @@ bool SessionState::stepExchange(uint32_t tickCounter) {
 uint16_t SessionState::nextSequence() {
   std::lock_guard guard(lock_);
   return ++sequence_;
+}
+
+void SessionState::copyIncoming(std::array<NetStateWords, kNetElementCount>& out) const {
+  std::lock_guard guard(lock_);
+  out = incoming_;
 }
 
 NetStateWords SessionState::incoming(int32_t element) const {

@@ -80,6 +80,9 @@ class SessionState {
 
   // Main thread: incoming element state and shared values.
   NetStateWords incoming(int32_t element) const;
+  // Every element's incoming state at once: what the world step reads once per step, so that
+  // it takes the lock once rather than once per element.
+  void copyIncoming(std::array<NetStateWords, kNetElementCount>& out) const;
   int32_t sharedValue(int32_t position) const;  // kNetEmptyWord when none arrived
   // The entry's value, when one arrived (or was set): -1 is a value like any other.
   std::optional<int32_t> sharedEntry(int32_t position) const;
