@@ -57,7 +57,9 @@ struct ValueBoxWarnings : CompileWarnings {
 // The tick's way to the brains and to the scene's pick.
 class RunTickHooks : public TickHooks {
  public:
-  explicit RunTickHooks(Engine& engine) : engine_(engine) {}
+  explicit RunTickHooks(Engine& engine) : engine_(engine) {
+    if (networkSession()) shared_ = parseSharedList(engine.session->project.sharedList);
+  }
   // The element under the mouse pointer, 0 for none.
   int32_t pick() override {
     const MouseState& mouse = engine_.platform->mouse;
@@ -73,13 +75,18 @@ class RunTickHooks : public TickHooks {
   }
   bool networkSession() override { return engine_.platform->network.active(); }
   void shareElement(int32_t index, ElementRecord& r, const SharedFields& saved) override {
-    shareRunElement(engine_, outgoing_, index, r, saved);
+    shareRunElement(engine_, outgoing_, incoming_, index, r, saved);
   }
-  void networkExchange(uint32_t counter) override { exchangeNetwork(engine_, outgoing_, counter); }
+  void shareGlobals(int32_t startCountdown) override {
+    quarn::shareGlobals(engine_, shared_, startCountdown);
+  }
+  void networkExchange(uint32_t counter) override { exchangeNetwork(engine_, outgoing_, shared_, counter); }
 
  private:
   Engine& engine_;
   std::vector<OutgoingElement> outgoing_;  // the local elements published in this tick
+  std::vector<SharedGlobal> shared_;       // the project's shared list, in a session
+  IncomingStep incoming_;
 };
 
 }  // namespace

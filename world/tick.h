@@ -33,6 +33,9 @@ class TickHooks {
   virtual bool runBrain(int32_t index) = 0;
   // Network sharing (world/network_sharing.h); without a session nothing is shared.
   virtual bool networkSession() { return false; }
+  // Before any brain, in a session: the shared globals, given the network start countdown
+  // (prepared on the tick where it is 1, taken in from the owners once it is 0).
+  virtual void shareGlobals(int32_t) {}
   // After element `index`'s brain, for an element that shares fields: publish or apply.
   virtual void shareElement(int32_t, ElementRecord&, const SharedFields&) {}
   // At the end of every tick: the session's statistics and sending.

@@ -37,6 +37,20 @@ int32_t machineElement(Engine* engine, int32_t e, int32_t, int32_t, int32_t, int
   return r ? r->machine : 0;
 }
 
+int32_t machineElementFind(Engine* engine, int32_t m, int32_t first, int32_t last, int32_t mask, int32_t) {
+  int32_t from = indexOf(engine, first);
+  int32_t to = indexOf(engine, last);
+  if (from < 0 || to < 0) return 0;
+  to = std::min(to, lastElementIndex(engine));
+  const ElementRecord* table = elementTable(engine->memory);
+  for (int32_t i = from; i <= to; ++i) {
+    const ElementRecord& r = table[i];
+    if (r.machine == m && (mask == 0 || (r.element_id & static_cast<uint32_t>(mask)) != 0))
+      return elementHandle(engine->memory, i);
+  }
+  return 0;
+}
+
 int32_t networkMode(Engine* engine, int32_t, int32_t, int32_t, int32_t, int32_t) {
   return session(engine).active() ? -1 : 0;
 }

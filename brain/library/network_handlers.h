@@ -21,6 +21,12 @@ int32_t machineNumber(Engine* engine, int32_t, int32_t, int32_t, int32_t, int32_
 // is 0, else 2.
 int32_t machineStatus(Engine* engine, int32_t n, int32_t, int32_t, int32_t, int32_t);
 int32_t machineElement(Engine* engine, int32_t e, int32_t, int32_t, int32_t, int32_t);
+// The first element from handle `first` to handle `last` (both included, in element order)
+// whose owner (`machine`) is m and whose identity shares a bit with mask (mask 0: any
+// identity), whether on or off; 0 when there is none or a handle names no element. Each copy
+// finds its own elements with machine_element_find(machine_number(), ...), and the next one
+// by starting again after the one found.
+int32_t machineElementFind(Engine* engine, int32_t m, int32_t first, int32_t last, int32_t mask, int32_t);
 int32_t networkMode(Engine* engine, int32_t, int32_t, int32_t, int32_t, int32_t);
 int32_t networkMismatch(Engine* engine, int32_t, int32_t, int32_t, int32_t, int32_t);
 int32_t hostFlag(Engine* engine, int32_t, int32_t, int32_t, int32_t, int32_t);
@@ -32,6 +38,7 @@ inline constexpr HandlerBinding kNetworkBindings[] = {
     bind<&machineNumber>("machine_number"),
     bind<&machineStatus>("machine_status"),
     bind<&machineElement>("machine_element"),
+    bind<&machineElementFind>("machine_element_find"),
     bind<&networkMode>("network_mode"),
     bind<&networkMismatch>("network_mismatch"),
     bind<&hostFlag>("host"),

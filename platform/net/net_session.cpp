@@ -12,10 +12,12 @@ namespace {
 constexpr uint8_t kGameChannel = 0;     // state packets and texts, as the brains see them
 constexpr uint8_t kControlChannel = 1;  // names and the roster, between the sessions only
 constexpr size_t kChannels = 2;
-constexpr uint8_t kControlName = 'N';     // player -> host: the player's name
-constexpr uint8_t kControlWelcome = 'W';  // host -> player: its join order
-constexpr uint8_t kControlRoster = 'R';   // host -> players: every player in join order
+constexpr uint8_t kControlJoin = 'N';     // joining player -> host: its name
+constexpr uint8_t kControlWelcome = 'W';  // host -> joining player: its join order
+constexpr uint8_t kControlList = 'R';     // host -> players: the host's order, every player
+constexpr uint8_t kControlHello = 'H';    // player -> older player: its order and name
 constexpr size_t kMaxNameBytes = 64;
+constexpr uint32_t kMaxOrder = 0x7FFFFFFF;
 constexpr int kServiceMillis = 2;
 // A peer that stops answering is dropped after this long (the default waits up to 30 s).
 constexpr enet_uint32 kPeerTimeoutMillis = 3000;
@@ -48,6 +50,10 @@ std::string cleanName(std::string name) {
   for (char& c : name)
     if (static_cast<unsigned char>(c) < 32) c = '?';
   return name.empty() ? "unknown" : name;
+}
+
+uint32_t peerKey(const ENetPeer* peer) {
+  return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(peer->data));
 }
 
 ENetHost* createHost(uint16_t port) {
@@ -117,6 +123,7 @@ bool NetSession::joinSession(const JoinOptions& options, uint32_t gameId, const 
       if (enet_host_service(host_, &event, 10) > 0 && event.type == ENET_EVENT_TYPE_CONNECT &&
           event.peer == peer) {
         upstream_ = peer;
+        peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(nextPeerKey_++));
         break;
       }
       if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
@@ -144,7 +151,11 @@ bool NetSession::start(const std::string& playerName, uint32_t gameId, bool host
   quit_ = false;
   connectedPeers_ = upstream_ ? 1 : 0;
   state_.open(gameId, host);
-  if (upstream_) sendName(upstream_);
+  if (upstream_) {
+    std::vector<uint8_t> join = {kControlJoin};
+    join.insert(join.end(), playerName_.begin(), playerName_.end());
+    sendControl(upstream_, std::move(join));
+  }
   worker_ = std::thread([this] { run(); });
   return true;
 }
@@ -164,7 +175,6 @@ void NetSession::close() {
   }
   upstream_ = nullptr;
   members_.clear();
-  waiting_.clear();
   connectedPeers_ = 0;
   state_.close();
   std::lock_guard guard(queueLock_);
@@ -220,6 +230,10 @@ void NetSession::run() {
       if (quit_) break;
       got = enet_host_check_events(host_, &event);
     }
+    int connected = 0;
+    for (size_t i = 0; i < host_->peerCount; ++i)
+      connected += host_->peers[i].state == ENET_PEER_STATE_CONNECTED;
+    connectedPeers_ = connected;
   }
 }
 
@@ -229,179 +243,248 @@ void NetSession::flushOutgoing() {
     std::lock_guard guard(queueLock_);
     batch.swap(outgoing_);
   }
+  // Straight to every player; a connection still being made drops what it cannot take yet.
   for (const Outgoing& o : batch) {
-    if (isHost_) {
-      for (const Member& m : members_)
-        if (m.peer) sendBytes(m.peer, kGameChannel, o.bytes, o.reliable);
-    } else if (upstream_) {
-      sendBytes(upstream_, kGameChannel, o.bytes, o.reliable);
+    bool upstreamListed = false;
+    for (const Member& m : members_) {
+      if (!m.peer || m.peer->state != ENET_PEER_STATE_CONNECTED) continue;
+      sendBytes(m.peer, kGameChannel, o.bytes, o.reliable);
+      upstreamListed |= m.peer == upstream_;
     }
+    if (upstream_ && !upstreamListed && upstream_->state == ENET_PEER_STATE_CONNECTED)
+      sendBytes(upstream_, kGameChannel, o.bytes, o.reliable);
   }
+}
+
+NetSession::Member* NetSession::memberByPeer(ENetPeer* peer) {
+  auto it = std::find_if(members_.begin(), members_.end(), [&](const Member& m) { return m.peer == peer; });
+  return it == members_.end() ? nullptr : &*it;
+}
+
+NetSession::Member* NetSession::memberByOrder(uint32_t order) {
+  auto it = std::find_if(members_.begin(), members_.end(), [&](const Member& m) { return m.order == order; });
+  return it == members_.end() ? nullptr : &*it;
+}
+
+ENetPeer* NetSession::connectTo(uint32_t ip, uint16_t port) {
+  ENetAddress address{};
+  address.host = ip;
+  address.port = port;
+  ENetPeer* peer = enet_host_connect(host_, &address, kChannels, 0);
+  if (peer) peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(nextPeerKey_++));
+  return peer;
+}
+
+void NetSession::sendControl(ENetPeer* peer, std::vector<uint8_t> bytes) {
+  sendBytes(peer, kControlChannel, bytes, true);
+}
+
+void NetSession::sendHello(ENetPeer* peer) {
+  std::vector<uint8_t> hello = {kControlHello};
+  putU32(hello, myOrder_);
+  hello.insert(hello.end(), playerName_.begin(), playerName_.end());
+  sendControl(peer, std::move(hello));
 }
 
 void NetSession::handleConnect(ENetPeer* peer) {
   enet_peer_timeout(peer, 0, kPeerTimeoutMillis, kPeerTimeoutMillis);
-  ++connectedPeers_;
-  if (!isHost_ && peer == upstream_) {
-    // Reconnected to the player that took over from the host that left.
-    sendName(peer);
+  if (!peer->data) {
+    // Someone connected to us: a joining player (it asks to join), an older player's link
+    // from a newer one (it says hello), or anyone else (heard, never listed).
+    peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(nextPeerKey_++));
     return;
   }
-  Member m;
-  m.ip = peer->address.host;
-  m.port = peer->address.port;
-  m.name = "unknown";
-  m.peer = peer;
-  if (!isHost_) {
-    // A player that saw the host leave before this copy did: it is taken in on the takeover.
-    waiting_.push_back(m);
-    return;
-  }
-  admit(m);
-}
-
-void NetSession::admit(Member m) {
-  m.order = nextOrder_++;
-  std::vector<uint8_t> welcome = {kControlWelcome};
-  putU32(welcome, m.order);
-  sendBytes(m.peer, kControlChannel, welcome, true);
-  members_.push_back(m);
-  state_.forgetSequences();
-}
-
-void NetSession::sendName(ENetPeer* peer) {
-  std::vector<uint8_t> name = {kControlName};
-  name.insert(name.end(), playerName_.begin(), playerName_.end());
-  sendBytes(peer, kControlChannel, name, true);
+  // A link this copy asked for, to a player of the session list.
+  if (memberByPeer(peer)) sendHello(peer);
 }
 
 void NetSession::handleDisconnect(ENetPeer* peer) {
-  connectedPeers_ = std::max(0, connectedPeers_ - 1);
-  std::erase_if(waiting_, [&](const Member& m) { return m.peer == peer; });
-  if (isHost_) {
-    auto it = std::find_if(members_.begin(), members_.end(), [&](const Member& m) { return m.peer == peer; });
-    if (it == members_.end()) return;
-    notice("\"" + it->name + "\" has left\r\n");
-    members_.erase(it);
-    sendRoster();
+  state_.forgetSender(peerKey(peer));
+  peer->data = nullptr;
+  if (!isHost_ && peer == upstream_) {
+    hostLeft(peer);
     return;
   }
-  if (peer != upstream_) return;
-  upstream_ = nullptr;
-  takeOverOrReconnect();
+  Member* m = memberByPeer(peer);
+  if (!m) return;
+  if (isHost_) {
+    notice("\"" + m->name + "\" has left\r\n");
+    std::erase_if(members_, [&](const Member& k) { return k.peer == peer; });
+    sendSessionList();
+    return;
+  }
+  // The host's next session list says whether the player left the session.
+  m->peer = nullptr;
 }
 
-void NetSession::takeOverOrReconnect() {
-  // The oldest remaining player takes over; the roster is the same on every player.
+void NetSession::hostLeft(ENetPeer* peer) {
+  upstream_ = nullptr;
+  std::string name = "unknown";
+  if (Member* host = memberByPeer(peer)) name = host->name;
+  std::erase_if(members_, [&](const Member& m) { return m.peer == peer; });
+  // The oldest remaining player takes over; every player holds the same session list.
+  notice("\"" + name + "\" has left\r\n");
   auto oldest = std::min_element(members_.begin(), members_.end(),
                                  [](const Member& a, const Member& b) { return a.order < b.order; });
-  if (oldest == members_.end() || oldest->order == myOrder_) {
-    isHost_ = true;
-    uint32_t last = myOrder_;
-    for (const Member& m : members_) last = std::max(last, m.order);
-    members_.clear();
-    nextOrder_ = last + 1;
-    state_.setHost(true);
-    state_.forgetSequences();
-    notice("You have become the host\r\n");
-    std::vector<Member> waiting;
-    waiting.swap(waiting_);
-    for (const Member& m : waiting) {
-      admit(m);
-      notice("\"" + m.name + "\" has joined\r\n");
-    }
-    if (!members_.empty()) sendRoster();
+  if (oldest != members_.end() && oldest->order < myOrder_) {
+    // Already connected to it, as to every older player; otherwise connect now.
+    if (!oldest->peer) oldest->peer = connectTo(oldest->ip, oldest->port);
+    upstream_ = oldest->peer;
     return;
   }
-  ENetAddress address{};
-  address.host = oldest->ip;
-  address.port = oldest->port;
-  members_.clear();
-  upstream_ = enet_host_connect(host_, &address, kChannels, 0);  // the name follows on connect
-  state_.forgetSequences();
+  isHost_ = true;
+  state_.setHost(true);
+  notice("You have become the host\r\n");
+  // A player this copy has no connection to has left too (or cannot be reached).
+  for (const Member& m : members_)
+    if (!m.peer) notice("\"" + m.name + "\" has left\r\n");
+  std::erase_if(members_, [](const Member& m) { return !m.peer; });
+  for (Member& m : members_) {
+    nextOrder_ = std::max(nextOrder_, m.order + 1);
+    if (!m.listed) notice("\"" + m.name + "\" has joined\r\n");
+    m.listed = true;
+  }
+  nextOrder_ = std::max(nextOrder_, myOrder_ + 1);
+  sendSessionList();
 }
 
-void NetSession::sendRoster() {
-  std::vector<uint8_t> roster = {kControlRoster};
-  putU32(roster, static_cast<uint32_t>(members_.size()));
-  for (const Member& m : members_) {
-    putU32(roster, m.order);
-    putU32(roster, m.ip);
-    roster.push_back(static_cast<uint8_t>(m.port));
-    roster.push_back(static_cast<uint8_t>(m.port >> 8));
-    roster.push_back(static_cast<uint8_t>(m.name.size()));
-    roster.insert(roster.end(), m.name.begin(), m.name.end());
+void NetSession::sendSessionList() {
+  std::vector<uint8_t> list = {kControlList};
+  putU32(list, myOrder_);
+  putU32(list, static_cast<uint32_t>(members_.size() + 1));
+  auto put = [&](uint32_t order, uint32_t ip, uint16_t port, const std::string& name) {
+    putU32(list, order);
+    putU32(list, ip);
+    list.push_back(static_cast<uint8_t>(port));
+    list.push_back(static_cast<uint8_t>(port >> 8));
+    list.push_back(static_cast<uint8_t>(name.size()));
+    list.insert(list.end(), name.begin(), name.end());
+  };
+  put(myOrder_, 0, 0, playerName_);  // the players reach the host through the link they joined by
+  for (const Member& m : members_) put(m.order, m.ip, m.port, m.name);
+  for (const Member& m : members_)
+    if (m.peer) sendControl(m.peer, list);
+}
+
+void NetSession::handleJoinRequest(ENetPeer* from, std::string name) {
+  // Only the host takes players in; a player already in asks once.
+  if (!isHost_ || memberByPeer(from) || members_.size() + 1 >= static_cast<size_t>(kNetPlayerCount)) return;
+  Member m;
+  m.order = nextOrder_++;
+  m.ip = from->address.host;
+  m.port = from->address.port;  // the joining player's one socket: it also takes connections
+  m.name = cleanName(std::move(name));
+  m.peer = from;
+  m.listed = true;
+  std::vector<uint8_t> welcome = {kControlWelcome};
+  putU32(welcome, m.order);
+  sendControl(from, std::move(welcome));
+  members_.push_back(m);
+  notice("\"" + m.name + "\" has joined\r\n");
+  sendSessionList();
+}
+
+void NetSession::handleHello(ENetPeer* from, const uint8_t* p, const uint8_t* end) {
+  uint32_t order = 0;
+  if (!takeU32(p, end, order) || order == myOrder_) return;
+  if (Member* m = memberByOrder(order)) {
+    if (!m->peer) m->peer = from;
+    return;
   }
-  for (const Member& m : members_) sendBytes(m.peer, kControlChannel, roster, true);
+  // A newer player whose place in the session list has not reached us yet.
+  if (members_.size() + 1 >= static_cast<size_t>(kNetPlayerCount)) return;
+  Member m;
+  m.order = order;
+  m.ip = from->address.host;
+  m.port = from->address.port;
+  m.name = cleanName(std::string(p, end));
+  m.peer = from;
+  members_.push_back(m);
+}
+
+void NetSession::handleSessionList(ENetPeer* from, const uint8_t* p, const uint8_t* end) {
+  if (isHost_) return;
+  Member* sender = memberByPeer(from);
+  if (from != upstream_) {
+    // The player that takes over when the host leaves may tell us before we see the host go.
+    if (!sender) return;
+    for (const Member& m : members_)
+      if (m.peer != upstream_ && m.order < sender->order) return;
+  }
+  uint32_t hostOrder = 0, count = 0;
+  if (!takeU32(p, end, hostOrder) || !takeU32(p, end, count) || count > kNetPlayerCount) return;
+  std::vector<Member> list;
+  for (uint32_t i = 0; i < count; ++i) {
+    Member m;
+    if (!takeU32(p, end, m.order) || !takeU32(p, end, m.ip) || end - p < 3) return;
+    m.port = static_cast<uint16_t>(p[0] | p[1] << 8);
+    size_t length = p[2];
+    p += 3;
+    if (static_cast<size_t>(end - p) < length) return;
+    m.name = cleanName(std::string(p, p + length));
+    p += length;
+    list.push_back(m);
+  }
+  if (p != end) return;  // the whole list or none of it
+  if (sender && sender->order != hostOrder) return;
+
+  upstream_ = from;
+  uint32_t newest = 0;
+  std::vector<Member> next;
+  for (Member& m : list) {
+    newest = std::max(newest, m.order);
+    if (m.order == myOrder_) continue;
+    const Member* known = memberByOrder(m.order);
+    if (!known || !known->listed) notice("\"" + m.name + "\" has joined\r\n");
+    m.peer = m.order == hostOrder ? from : known ? known->peer : nullptr;
+    m.listed = true;
+    if (std::none_of(next.begin(), next.end(), [&](const Member& k) { return k.order == m.order; }))
+      next.push_back(m);
+  }
+  for (const Member& k : members_) {
+    if (std::any_of(list.begin(), list.end(), [&](const Member& m) { return m.order == k.order; })) continue;
+    if (k.listed) {
+      notice("\"" + k.name + "\" has left\r\n");
+    } else if (k.order > newest && k.peer) {
+      next.push_back(k);  // said hello before the list that names it
+    }
+  }
+  std::sort(next.begin(), next.end(), [](const Member& a, const Member& b) { return a.order < b.order; });
+  members_ = std::move(next);
+  nextOrder_ = std::max(nextOrder_, newest + 1);
+  connectToOlderPlayers();
+}
+
+void NetSession::connectToOlderPlayers() {
+  // Each pair of players is linked once: the newer one connects to the older one.
+  for (Member& m : members_)
+    if (!m.peer && m.order < myOrder_ && m.ip != 0) m.peer = connectTo(m.ip, m.port);
 }
 
 void NetSession::handleReceive(ENetPeer* from, uint8_t channel, const uint8_t* data, size_t size) {
   const uint8_t* end = data + size;
   if (channel == kGameChannel) {
-    std::span<const uint8_t> bytes(data, size);
-    uint32_t sender = from->address.host;
-    state_.receive(bytes, sender);
-    if (isHost_) {
-      // Pass it on to every other player, unchanged.
-      std::vector<uint8_t> copy(data, end);
-      bool reliable = size >= 4 && data[0] == 0 && data[1] == 0 && data[2] == 0 && data[3] == 0;
-      for (const Member& m : members_)
-        if (m.peer && m.peer != from) sendBytes(m.peer, kGameChannel, copy, reliable);
-    }
+    // Read and applied here only: with every player linked to every other, nothing is passed on.
+    state_.receive(std::span<const uint8_t>(data, size), peerKey(from));
     return;
   }
   if (channel != kControlChannel || size == 0) return;
   const uint8_t* p = data + 1;
   switch (data[0]) {
-    case kControlName: {
-      if (!isHost_) {
-        for (Member& m : waiting_)
-          if (m.peer == from) m.name = cleanName(std::string(p, end));
-        return;
-      }
-      auto it =
-          std::find_if(members_.begin(), members_.end(), [&](const Member& m) { return m.peer == from; });
-      if (it == members_.end()) return;
-      it->name = cleanName(std::string(p, end));
-      notice("\"" + it->name + "\" has joined\r\n");
-      sendRoster();
+    case kControlJoin:
+      handleJoinRequest(from, std::string(p, end));
       return;
-    }
     case kControlWelcome: {
       uint32_t order = 0;
-      if (from == upstream_ && takeU32(p, end, order)) myOrder_ = order;
+      if (from == upstream_ && takeU32(p, end, order) && order < kMaxOrder) myOrder_ = order;
       return;
     }
-    case kControlRoster: {
-      if (from != upstream_) return;
-      uint32_t count = 0;
-      if (!takeU32(p, end, count) || count > kNetPlayerCount) return;
-      std::vector<Member> roster;
-      for (uint32_t i = 0; i < count; ++i) {
-        Member m;
-        if (!takeU32(p, end, m.order) || !takeU32(p, end, m.ip) || end - p < 3) return;
-        m.port = static_cast<uint16_t>(p[0] | p[1] << 8);
-        size_t length = p[2];
-        p += 3;
-        if (static_cast<size_t>(end - p) < length) return;
-        m.name = cleanName(std::string(p, p + length));
-        p += length;
-        roster.push_back(m);
-      }
-      if (p != end) return;  // the whole roster or none of it
-      for (const Member& m : roster) {
-        bool known = std::any_of(members_.begin(), members_.end(),
-                                 [&](const Member& k) { return k.order == m.order; });
-        if (!known && m.order != myOrder_) notice("\"" + m.name + "\" has joined\r\n");
-      }
-      for (const Member& k : members_) {
-        bool still =
-            std::any_of(roster.begin(), roster.end(), [&](const Member& m) { return k.order == m.order; });
-        if (!still && k.order != myOrder_) notice("\"" + k.name + "\" has left\r\n");
-      }
-      members_ = std::move(roster);
+    case kControlList:
+      handleSessionList(from, p, end);
       return;
-    }
+    case kControlHello:
+      handleHello(from, p, end);
+      return;
     default:
       return;
   }

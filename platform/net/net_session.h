@@ -1,9 +1,11 @@
 #pragma once
 // A network session over ENet: this copy either hosts (listens on a port) or joins a host.
-// All players of a session connect to the host, which passes every state packet and text on
-// to the other players, so every copy hears every other. The host also keeps the players
-// informed of each other (a roster in join order), so that when the host leaves, the oldest
-// remaining player takes over ("You have become the host") and the others reconnect to it.
+// Every player is connected to every other one and sends its state packets and texts to each
+// directly: nothing is passed on, so no copy ever forwards bytes that it has not read itself.
+// The host keeps the session list (every player in join order, with the address the host sees
+// it at) and sends it to all players whenever it changes; a player that joins connects to the
+// players older than itself from that list. When the host leaves, the oldest remaining player
+// takes over the list ("You have become the host"); the others are already connected to it.
 //
 // ENet is used only by the worker thread once the session is open: the main thread hands
 // outgoing packets over through a queue and reads what arrived through SessionState.
@@ -59,11 +61,12 @@ class NetSession {
 
  private:
   struct Member {
-    uint32_t order = 0;
+    uint32_t order = 0;  // join order: 0 for the first host
     uint32_t ip = 0;
     uint16_t port = 0;
-    std::string name;
-    ENetPeer* peer = nullptr;  // on the host: the member's connection
+    std::string name = "unknown";
+    ENetPeer* peer = nullptr;  // the connection to the player, when there is one
+    bool listed = false;       // named by a session list (its joining was announced)
   };
   struct Outgoing {
     std::vector<uint8_t> bytes;
@@ -76,10 +79,17 @@ class NetSession {
   void handleReceive(ENetPeer* from, uint8_t channel, const uint8_t* data, size_t size);
   void handleConnect(ENetPeer* peer);
   void handleDisconnect(ENetPeer* peer);
-  void admit(Member m);
-  void sendName(ENetPeer* peer);
-  void sendRoster();
-  void takeOverOrReconnect();
+  void handleJoinRequest(ENetPeer* from, std::string name);
+  void handleHello(ENetPeer* from, const uint8_t* p, const uint8_t* end);
+  void handleSessionList(ENetPeer* from, const uint8_t* p, const uint8_t* end);
+  void hostLeft(ENetPeer* peer);
+  void connectToOlderPlayers();
+  void sendControl(ENetPeer* peer, std::vector<uint8_t> bytes);
+  void sendHello(ENetPeer* peer);
+  void sendSessionList();
+  Member* memberByPeer(ENetPeer* peer);
+  Member* memberByOrder(uint32_t order);
+  ENetPeer* connectTo(uint32_t ip, uint16_t port);
   void notice(std::string text);
 
   SessionState& state_;
@@ -90,9 +100,9 @@ class NetSession {
   bool isHost_ = false;
   std::string playerName_;
   uint32_t myOrder_ = 0;
-  uint32_t nextOrder_ = 1;
-  std::vector<Member> members_;  // the joined players, in join order
-  std::vector<Member> waiting_;  // connected before this copy took over as host
+  uint32_t nextOrder_ = 1;       // on the host: the next joining player's order
+  uint32_t nextPeerKey_ = 1;     // names each connection for the receiver's sequence check
+  std::vector<Member> members_;  // the other players, in join order
   std::thread worker_;
   std::atomic<bool> quit_{false};
   std::atomic<int> connectedPeers_{0};

@@ -15,18 +15,18 @@ NetStateWords emptyWords() {
 
 }  // namespace
 
-SessionState::SessionState() {
-  incoming_.fill(emptyWords());
-  lastSequence_.fill(-1);
-}
+SessionState::SessionState() { incoming_.fill(emptyWords()); }
 
 void SessionState::open(uint32_t gameId, bool host) {
   std::lock_guard guard(lock_);
   active_ = true;
-  gameId_ = gameId;
+  auto view = std::make_shared<ReceiverView>(*view_);
+  view->gameId = gameId;
+  view_ = std::move(view);
   host_ = host;
   incoming_.fill(emptyWords());
-  lastSequence_.fill(-1);
+  std::fill(shared_.begin(), shared_.end(), std::nullopt);
+  lastSequence_.clear();
   activity_.fill(0);
   activePlayers_ = 0;
   sendCountdown_ = kSendCountdownStart;
@@ -49,12 +49,27 @@ bool SessionState::active() const {
 
 void SessionState::setReceiverView(std::span<const uint32_t> netSync, int32_t highestElement,
                                    int32_t sharedTableBytes) {
+  size_t given = std::min<size_t>(netSync.size(), kNetElementCount);
+  highestElement = std::clamp(highestElement, -1, kNetElementCount - 1);
+  sharedTableBytes = std::max(0, sharedTableBytes);
   std::lock_guard guard(lock_);
-  std::fill(netSync_.begin(), netSync_.end(), 0u);
-  std::copy_n(netSync.begin(), std::min<size_t>(netSync.size(), netSync_.size()), netSync_.begin());
-  highestElement_ = std::clamp(highestElement, -1, kNetElementCount - 1);
-  sharedTableBytes_ = std::max(0, sharedTableBytes);
-  shared_.assign(static_cast<size_t>(sharedTableBytes_ / kSharedRecordBytes), kNetEmptyWord);
+  // The world step passes its view on every step; it seldom changes, and the values that
+  // arrived for the shared list stay as long as the list does. Compared in place: no copy
+  // unless it changed.
+  const ReceiverView& now = *view_;
+  if (now.highestElement == highestElement && now.sharedTableBytes == sharedTableBytes &&
+      std::equal(netSync.begin(), netSync.begin() + static_cast<long>(given), now.netSync.begin()) &&
+      std::all_of(now.netSync.begin() + static_cast<long>(given), now.netSync.end(),
+                  [](uint32_t w) { return w == 0; }))
+    return;
+  auto view = std::make_shared<ReceiverView>();
+  view->gameId = now.gameId;
+  std::copy_n(netSync.begin(), given, view->netSync.begin());
+  view->highestElement = highestElement;
+  view->sharedTableBytes = sharedTableBytes;
+  if (view->sharedTableBytes != now.sharedTableBytes)
+    shared_.assign(static_cast<size_t>(sharedTableBytes / kSharedRecordBytes), std::nullopt);
+  view_ = std::move(view);
 }
 
 void SessionState::setPlayerNumber(int32_t player) {
@@ -77,25 +92,52 @@ bool SessionState::host() const {
   return host_;
 }
 
-ReceiveResult SessionState::receive(std::span<const uint8_t> bytes, uint32_t senderId) {
+namespace {
+
+PacketVerdict parseWith(std::span<const uint8_t> bytes, uint32_t gameId, std::span<const uint32_t> netSync,
+                        int32_t highestElement, int32_t sharedTableBytes, ParsedPacket& packet) {
+  PacketContext context;
+  context.gameId = gameId;
+  context.highestElement = highestElement;
+  context.netSync = netSync;
+  context.sharedTableBytes = sharedTableBytes;
+  return parseStatePacket(bytes, context, packet);
+}
+
+bool isText(std::span<const uint8_t> bytes) {
+  return bytes.size() >= 4 && bytes[0] == 0 && bytes[1] == 0 && bytes[2] == 0 && bytes[3] == 0;
+}
+
+}  // namespace
+
+ReceiveResult SessionState::receive(std::span<const uint8_t> bytes, uint32_t sender) {
+  std::shared_ptr<const ReceiverView> view;
+  {
+    std::lock_guard guard(lock_);
+    if (!active_) return ReceiveResult::kInactive;
+    if (isText(bytes)) {
+      // A text: kept while the buffer has room, the rest of a long one cut off.
+      size_t length = std::min(bytes.size() - 4, kMaxTextBytes);
+      if (textBytes_ + kTextHeaderBytes + length > kTextBufferBytes) return ReceiveResult::kApplied;
+      texts_.push_back(
+          {sender, std::string(bytes.begin() + 4, bytes.begin() + 4 + static_cast<long>(length))});
+      textBytes_ += kTextHeaderBytes + length;
+      return ReceiveResult::kApplied;
+    }
+    view = view_;
+  }
+  // Read without the lock: the view cannot change under us, only be replaced.
+  ParsedPacket packet;
+  PacketVerdict verdict =
+      parseWith(bytes, view->gameId, view->netSync, view->highestElement, view->sharedTableBytes, packet);
   std::lock_guard guard(lock_);
   if (!active_) return ReceiveResult::kInactive;
-  if (bytes.size() >= 4 && bytes[0] == 0 && bytes[1] == 0 && bytes[2] == 0 && bytes[3] == 0) {
-    // A text: kept while the buffer has room, the rest of a long one cut off.
-    size_t length = std::min(bytes.size() - 4, kMaxTextBytes);
-    if (textBytes_ + kTextHeaderBytes + length > kTextBufferBytes) return ReceiveResult::kApplied;
-    texts_.push_back(
-        {senderId, std::string(bytes.begin() + 4, bytes.begin() + 4 + static_cast<long>(length))});
-    textBytes_ += kTextHeaderBytes + length;
-    return ReceiveResult::kApplied;
+  if (view != view_) {
+    // The world step changed what packets mean while this one was read: read it again by the
+    // new view (rare: the view changes when elements or the shared list do).
+    verdict = parseWith(bytes, view_->gameId, view_->netSync, view_->highestElement, view_->sharedTableBytes,
+                        packet);
   }
-  PacketContext context;
-  context.gameId = gameId_;
-  context.highestElement = highestElement_;
-  context.netSync = netSync_;
-  context.sharedTableBytes = sharedTableBytes_;
-  ParsedPacket packet;
-  PacketVerdict verdict = parseStatePacket(bytes, context, packet);
   if (verdict == PacketVerdict::kOtherGame) {
     mismatch_ = true;
     ++counts_.otherGame;
@@ -105,21 +147,27 @@ ReceiveResult SessionState::receive(std::span<const uint8_t> bytes, uint32_t sen
     ++counts_.malformed;
     return ReceiveResult::kMalformed;
   }
-  int32_t player = packet.header.player;
-  int32_t last = lastSequence_[player];
+  return applyLocked(packet, sender);
+}
+
+ReceiveResult SessionState::applyLocked(const ParsedPacket& packet, uint32_t sender) {
+  auto last = lastSequence_.find(sender);
   // Sequence numbers wrap at 16 bits: newer means ahead by less than half the circle.
-  if (last >= 0 && static_cast<int16_t>(static_cast<uint16_t>(packet.header.sequence - last)) <= 0) {
+  if (last != lastSequence_.end() &&
+      static_cast<int16_t>(static_cast<uint16_t>(packet.header.sequence - last->second)) <= 0) {
     ++counts_.replayed;
     return ReceiveResult::kReplayed;
   }
-  lastSequence_[player] = packet.header.sequence;
-  ++activity_[player];
+  lastSequence_[sender] = packet.header.sequence;
+  ++activity_[packet.header.player];
   for (const ParsedElement& e : packet.elements) {
     incoming_[e.number] = e.words;
     incoming_[e.number][kInReceived] = 0;
   }
-  for (const SharedPair& p : packet.pairs)
-    shared_[static_cast<size_t>(p.position / kSharedRecordBytes)] = p.value;
+  for (const SharedPair& p : packet.pairs) {
+    auto index = static_cast<size_t>(p.position / kSharedRecordBytes);
+    if (index < shared_.size()) shared_[index] = p.value;
+  }
   ++counts_.applied;
   // Heard from every active player: answer on the next step.
   if (++packetsSinceSend_ >= activePlayers_) {
@@ -129,9 +177,9 @@ ReceiveResult SessionState::receive(std::span<const uint8_t> bytes, uint32_t sen
   return ReceiveResult::kApplied;
 }
 
-void SessionState::forgetSequences() {
+void SessionState::forgetSender(uint32_t sender) {
   std::lock_guard guard(lock_);
-  lastSequence_.fill(-1);
+  lastSequence_.erase(sender);
 }
 
 bool SessionState::stepExchange(uint32_t tickCounter) {
@@ -155,17 +203,33 @@ uint16_t SessionState::nextSequence() {
   return ++sequence_;
 }
 
+void SessionState::copyIncoming(std::array<NetStateWords, kNetElementCount>& out) const {
+  std::lock_guard guard(lock_);
+  out = incoming_;
+}
+
 NetStateWords SessionState::incoming(int32_t element) const {
   std::lock_guard guard(lock_);
   if (element < 0 || element >= kNetElementCount) return emptyWords();
   return incoming_[element];
 }
 
-int32_t SessionState::sharedValue(int32_t position) const {
+void SessionState::setSharedValue(int32_t position, int32_t value) {
   std::lock_guard guard(lock_);
-  if (position < 0 || position % kSharedRecordBytes != 0) return kNetEmptyWord;
-  size_t index = static_cast<size_t>(position / kSharedRecordBytes);
-  return index < shared_.size() ? shared_[index] : kNetEmptyWord;
+  if (position < 0 || position % kSharedRecordBytes != 0) return;
+  auto index = static_cast<size_t>(position / kSharedRecordBytes);
+  if (index < shared_.size()) shared_[index] = value;
+}
+
+int32_t SessionState::sharedValue(int32_t position) const {
+  return sharedEntry(position).value_or(kNetEmptyWord);
+}
+
+std::optional<int32_t> SessionState::sharedEntry(int32_t position) const {
+  std::lock_guard guard(lock_);
+  if (position < 0 || position % kSharedRecordBytes != 0) return std::nullopt;
+  auto index = static_cast<size_t>(position / kSharedRecordBytes);
+  return index < shared_.size() ? shared_[index] : std::nullopt;
 }
 
 bool SessionState::mismatch(uint32_t tickCounter) {

@@ -3,16 +3,21 @@
 // thread's world step: incoming element state, shared-list values, activity counters, the
 // send countdown, the host flag, the mismatch mark, texts and the counts of refused packets.
 //
-// Every member is reached only through these functions, each of which holds the one lock for
-// its whole work, so a packet is applied all at once or not at all and the world step never
-// reads half of one.
+// Every member is reached only through these functions under the one lock, so a packet is
+// applied all at once or not at all and the world step never reads half of one. A packet is
+// read and checked outside the lock, against an unchanging snapshot of the receiver's view,
+// and only the finished result is published under it: a flood of packets holds the lock for
+// the moment each takes to be copied in, not for its reading.
 
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/net/state_packet.h"
@@ -29,7 +34,7 @@ enum class ReceiveResult {
   kApplied,
   kOtherGame,  // marks the session as mismatched
   kMalformed,  // refused by the reader
-  kReplayed,   // not newer than the last packet applied from that player
+  kReplayed,   // not newer than the last packet applied from that peer
   kInactive,   // no session open
 };
 
@@ -59,10 +64,13 @@ class SessionState {
   void setHost(bool host);
   bool host() const;
 
-  // Worker thread: one received message (a state packet or, with first word 0, a text).
-  ReceiveResult receive(std::span<const uint8_t> bytes, uint32_t senderId);
-  // Forgets the send sequence of a player, so that a copy that joins again is heard.
-  void forgetSequences();
+  // Worker thread: one received message (a state packet or, with first word 0, a text) from
+  // the peer `sender` (a non-zero identifier of the connection it came through). Send
+  // sequences are followed per peer: the player number in a packet is whatever its brains set,
+  // and copies that never set one all send 0.
+  ReceiveResult receive(std::span<const uint8_t> bytes, uint32_t sender);
+  // Forgets a peer's send sequence when its connection ends.
+  void forgetSender(uint32_t sender);
 
   // Main thread, once per world step: the statistics and the send countdown. True when this
   // step sends.
@@ -72,7 +80,15 @@ class SessionState {
 
   // Main thread: incoming element state and shared values.
   NetStateWords incoming(int32_t element) const;
+  // Every element's incoming state at once: what the world step reads once per step, so that
+  // it takes the lock once rather than once per element.
+  void copyIncoming(std::array<NetStateWords, kNetElementCount>& out) const;
   int32_t sharedValue(int32_t position) const;  // kNetEmptyWord when none arrived
+  // The entry's value, when one arrived (or was set): -1 is a value like any other.
+  std::optional<int32_t> sharedEntry(int32_t position) const;
+  // Stores a value in an entry of the shared-list table (the world step's preparation of the
+  // remote entries before anything arrived).
+  void setSharedValue(int32_t position, int32_t value);
   // The mismatch mark; on a tick that is a multiple of 64 it is cleared first.
   bool mismatch(uint32_t tickCounter);
   int32_t activity(int32_t player) const;
@@ -84,18 +100,26 @@ class SessionState {
   bool pollText(TextMessage& out);
 
  private:
+  // What a packet is read against; replaced whole, never changed in place, so the worker can
+  // read with it after letting go of the lock.
+  struct ReceiverView {
+    uint32_t gameId = 0;
+    std::vector<uint32_t> netSync = std::vector<uint32_t>(kNetElementCount, 0);
+    int32_t highestElement = kNetElementCount - 1;
+    int32_t sharedTableBytes = 0;
+  };
+
+  ReceiveResult applyLocked(const ParsedPacket& packet, uint32_t sender);
+
   mutable std::mutex lock_;
   bool active_ = false;
-  uint32_t gameId_ = 0;
   bool host_ = false;
   int32_t player_ = 0;
-  std::vector<uint32_t> netSync_ = std::vector<uint32_t>(kNetElementCount, 0);
-  int32_t highestElement_ = kNetElementCount - 1;
-  int32_t sharedTableBytes_ = 0;
+  std::shared_ptr<const ReceiverView> view_ = std::make_shared<ReceiverView>();
   std::array<NetStateWords, kNetElementCount> incoming_;
-  std::vector<int32_t> shared_;
+  std::vector<std::optional<int32_t>> shared_;
   std::array<int32_t, kNetPlayerCount> activity_{};
-  std::array<int32_t, kNetPlayerCount> lastSequence_{};  // -1: nothing heard yet
+  std::unordered_map<uint32_t, uint16_t> lastSequence_;  // per peer; absent: nothing heard yet
   int32_t activePlayers_ = 0;
   int32_t sendCountdown_ = kSendCountdownStart;
   int32_t packetsSinceSend_ = 0;

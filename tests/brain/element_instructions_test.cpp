@@ -201,6 +201,33 @@ const std::vector<ElementCase>& cases() {
          EXPECT_EQ(w.variable(1), w.handle(3));
          EXPECT_EQ(w.variable(2), 0);
        }},
+      {"machine_element_find: the first owned element in the range, by identity, on or off",
+       [](WorldBrains& w) {
+         w.record(2).machine = 3;
+         w.record(2).element_id = 1;
+         w.record(4).machine = 3;
+         w.record(4).element_id = 6;
+         w.record(4).flags &= ~kFlagOn;
+         w.record(9).machine = 3;
+       },
+       {"r = machine_element_find(3, element#3, element#9, 4)",
+        "s = machine_element_find(3, first_element(), element#9, 0)",
+        "global_set(1, machine_element_find(3, element#5, element#9, 0))",
+        "global_set(2, machine_element_find(3, element#5, element#8, 0))",
+        "global_set(3, machine_element_find(7, first_element(), element#9, 0))",
+        "global_set(4, machine_element_find(3, element#9, element#2, 0))",
+        "global_set(5, machine_element_find(3, 12345, element#9, 0))"},
+       INT_MIN,
+       [](WorldBrains& w) {
+         EXPECT_EQ(w.variable(1), w.handle(4));
+         EXPECT_EQ(w.variable(2), w.handle(2));
+         EXPECT_EQ(w.engine().memory.at<int32_t>(Arena::GlobalVariables)[1], w.handle(9));
+         EXPECT_EQ(w.engine().memory.at<int32_t>(Arena::GlobalVariables)[2], 0);
+         EXPECT_EQ(w.engine().memory.at<int32_t>(Arena::GlobalVariables)[3], 0);
+         EXPECT_EQ(w.engine().memory.at<int32_t>(Arena::GlobalVariables)[4],
+                   0);  // a range backwards finds nothing
+         EXPECT_EQ(w.engine().memory.at<int32_t>(Arena::GlobalVariables)[5], 0);  // not a handle
+       }},
       {"random_element finds the only candidate",
        [](WorldBrains& w) {
          w.record(0).element_id = 4;

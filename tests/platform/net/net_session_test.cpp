@@ -1,7 +1,7 @@
-// Sessions over ENet on loopback (127.0.0.1 only), three in one process: packets reach every
-// other player through the host, a player that quits is announced, a host that quits hands
-// over to the oldest remaining player, and hostile peers are counted, never applied. Every wait
-// is bounded.
+// Sessions over ENet on loopback (127.0.0.1 only), three in one process: every player is
+// linked to every other and hears each directly, a player that quits is announced, a host that
+// quits hands over to the oldest remaining player, and hostile peers are counted, never applied
+// nor passed on. Every wait is bounded.
 
 #include "platform/net/net_session.h"
 
@@ -74,37 +74,54 @@ TEST(NetSession, ThreePlayersHearEachOtherAndTheHostHandsOver) {
   ASSERT_TRUE(second.join(host->session.port(), "second", problem)) << problem;
   ASSERT_TRUE(waitFor([&] { return host->noticed("\"second\" has joined\r\n"); }));
   EXPECT_TRUE(waitFor([&] { return second.noticed("\"first\" has joined\r\n"); }));
+  EXPECT_TRUE(waitFor([&] { return first.noticed("\"second\" has joined\r\n"); }));
+  EXPECT_TRUE(second.noticed("\"host\" has joined\r\n"));
   EXPECT_FALSE(first.state.host());
+  // Every player is linked to both others: the newest joined the older ones by itself.
+  EXPECT_TRUE(waitFor([&] {
+    return host->session.connectedPeers() == 2 && first.session.connectedPeers() == 2 &&
+           second.session.connectedPeers() == 2;
+  }));
 
-  // A joined player's packet reaches the host and, through it, the other player.
+  // Each packet reaches the others straight from its sender: the host passes nothing on.
   first.send(2, 1, 111);
   EXPECT_TRUE(waitFor([&] { return host->heard(111) && second.heard(111); }));
   host->send(1, 1, 222);
   EXPECT_TRUE(waitFor([&] { return first.heard(222) && second.heard(222); }));
+  second.send(3, 1, 223);
+  EXPECT_TRUE(waitFor([&] { return first.heard(223) && host->heard(223); }));
+  EXPECT_EQ(first.state.counts().applied, 2u);  // one from the host, one from second
   second.session.sendText("hi");
   TextMessage text;
   EXPECT_TRUE(waitFor([&] { return first.state.pollText(text); }));
   EXPECT_EQ(text.text, "hi");
 
   // The host quits: the oldest remaining player takes over, the other one follows it, and the
-  // two go on hearing each other.
+  // two go on hearing each other over the link they already had.
   host.reset();
   ASSERT_TRUE(waitFor([&] { return first.noticed("You have become the host\r\n"); }));
+  EXPECT_TRUE(first.noticed("\"host\" has left\r\n"));
   EXPECT_TRUE(first.state.host());
   EXPECT_FALSE(second.state.host());
+  EXPECT_TRUE(waitFor([&] { return second.noticed("\"host\" has left\r\n"); }));
   EXPECT_FALSE(second.noticed("You have become the host\r\n"));
-  // The roster announced "second" before the hand-over; what counts is its joining after it.
-  auto handOver = std::find(first.notices.begin(), first.notices.end(), "You have become the host\r\n");
-  first.notices.erase(first.notices.begin(), handOver + 1);
-  EXPECT_TRUE(waitFor([&] { return first.noticed("\"second\" has joined\r\n"); }));
   second.send(3, 2, 333);
   EXPECT_TRUE(waitFor([&] { return first.heard(333); }));
   first.send(2, 2, 444);
   EXPECT_TRUE(waitFor([&] { return second.heard(444); }));
 
+  // The new host takes in a newcomer, who links to both.
+  Player third;
+  ASSERT_TRUE(third.join(first.session.port(), "third", problem)) << problem;
+  EXPECT_TRUE(waitFor([&] { return second.noticed("\"third\" has joined\r\n"); }));
+  EXPECT_TRUE(waitFor([&] { return third.session.connectedPeers() == 2; }));
+  third.send(4, 1, 555);
+  EXPECT_TRUE(waitFor([&] { return first.heard(555) && second.heard(555); }));
+
   // A player that quits is announced to the host.
   second.session.close();
   EXPECT_TRUE(waitFor([&] { return first.noticed("\"second\" has left\r\n"); }));
+  EXPECT_TRUE(waitFor([&] { return third.noticed("\"second\" has left\r\n"); }));
 }
 
 TEST(NetSession, JoiningNobodyFailsAfterItsAttempts) {
@@ -133,9 +150,10 @@ TEST(NetSession, JoiningNobodyFailsAfterItsAttempts) {
 // A peer that speaks ENet but sends junk, other games' packets, floods and oversized packets:
 // the session counts and drops them and still hears the honest player.
 TEST(NetSession, HostilePeerIsCountedNotApplied) {
-  Player host;
+  Player host, honest;
   std::string problem;
   ASSERT_TRUE(host.host(problem)) << problem;
+  ASSERT_TRUE(honest.join(host.session.port(), "honest", problem)) << problem;
 
   ENetAddress address{};
   enet_address_set_host_ip(&address, "127.0.0.1");
@@ -186,6 +204,10 @@ TEST(NetSession, HostilePeerIsCountedNotApplied) {
   EXPECT_TRUE(host.state.mismatch(1));
   for (int i = 0; i < 50; ++i) serviceRaw(2);
   EXPECT_EQ(host.state.counts().malformed, static_cast<uint64_t>(kFlood));
+  // Nothing the hostile peer sent the host went any further.
+  ReceiveCounts passed = honest.state.counts();
+  EXPECT_EQ(passed.malformed + passed.otherGame + passed.applied + passed.replayed, 0u);
+  EXPECT_FALSE(honest.heard(9));
   enet_peer_disconnect_now(peer, 0);
   enet_host_destroy(raw);
 }

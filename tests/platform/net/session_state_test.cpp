@@ -43,13 +43,13 @@ TEST(SessionState, AppliesNewerPacketsAndCountsTheRest) {
   EXPECT_EQ(s.state.sharedValue(kSharedRecordBytes), 1000);
   EXPECT_EQ(s.state.sharedValue(0), kNetEmptyWord);
 
-  // A replayed or older packet of the same player changes nothing; another player's sequence
+  // A replayed or older packet from the same peer changes nothing; another peer's sequence
   // is its own; the sequence wraps.
   EXPECT_EQ(s.state.receive(positionPacket(2, 10, 1), 1), ReceiveResult::kReplayed);
   EXPECT_EQ(s.state.receive(positionPacket(2, 9, 2), 1), ReceiveResult::kReplayed);
   EXPECT_EQ(s.state.incoming(4)[kInPosition], 500);
-  EXPECT_EQ(s.state.receive(positionPacket(3, 1, 3), 1), ReceiveResult::kApplied);
-  EXPECT_EQ(s.state.receive(positionPacket(3, 0xFFFF, 4), 1), ReceiveResult::kReplayed);
+  EXPECT_EQ(s.state.receive(positionPacket(3, 1, 3), 2), ReceiveResult::kApplied);
+  EXPECT_EQ(s.state.receive(positionPacket(3, 0xFFFF, 4), 2), ReceiveResult::kReplayed);
   EXPECT_EQ(s.state.receive(positionPacket(2, 0x8000, 5), 1), ReceiveResult::kApplied);
   EXPECT_EQ(s.state.receive(positionPacket(2, 0xFFF0, 5), 1), ReceiveResult::kApplied);
   EXPECT_EQ(s.state.receive(positionPacket(2, 3, 6), 1), ReceiveResult::kApplied);  // wrapped
@@ -79,6 +79,40 @@ TEST(SessionState, AppliesNewerPacketsAndCountsTheRest) {
 
   s.state.close();
   EXPECT_EQ(s.state.receive(positionPacket(2, 100, 9), 1), ReceiveResult::kInactive);
+}
+
+// Copies whose brains never set a player number all send number 0, each with its own
+// sequence: every one of them is heard. A peer that reconnects starts its sequence again.
+TEST(SessionState, SequencesAreFollowedPerPeerNotPerPlayerNumber) {
+  Session s;
+  EXPECT_EQ(s.state.receive(positionPacket(0, 50, 1), 11), ReceiveResult::kApplied);
+  EXPECT_EQ(s.state.receive(positionPacket(0, 3, 2), 12), ReceiveResult::kApplied);
+  EXPECT_EQ(s.state.incoming(4)[kInPosition], 2);
+  EXPECT_EQ(s.state.receive(positionPacket(0, 4, 3), 12), ReceiveResult::kApplied);
+  EXPECT_EQ(s.state.receive(positionPacket(0, 50, 4), 11), ReceiveResult::kReplayed);
+  EXPECT_EQ(s.state.activity(0), 3);
+  s.state.forgetSender(12);
+  EXPECT_EQ(s.state.receive(positionPacket(0, 1, 5), 12), ReceiveResult::kApplied);
+  EXPECT_EQ(s.state.incoming(4)[kInPosition], 5);
+}
+
+// The receiver's view is passed on every step: passing the same one again keeps the shared
+// values that arrived; a shared list of another size starts again from nothing received.
+TEST(SessionState, SameViewKeepsWhatArrived) {
+  Session s;
+  ASSERT_EQ(s.state.receive(positionPacket(2, 1, 21), 1), ReceiveResult::kApplied);
+  s.state.setReceiverView(s.netSync, 10, 2 * kSharedRecordBytes);
+  EXPECT_EQ(s.state.sharedValue(kSharedRecordBytes), 42);
+  s.state.setSharedValue(0, 7);
+  EXPECT_EQ(s.state.sharedValue(0), 7);
+  s.state.setSharedValue(5 * kSharedRecordBytes, 7);  // outside the table: ignored
+  EXPECT_EQ(s.state.sharedValue(5 * kSharedRecordBytes), kNetEmptyWord);
+  s.state.setReceiverView(s.netSync, 10, 3 * kSharedRecordBytes);
+  EXPECT_EQ(s.state.sharedValue(kSharedRecordBytes), kNetEmptyWord);
+  // A view without element 4 shared: the same bytes are now refused whole.
+  std::array<uint32_t, kNetElementCount> none{};
+  s.state.setReceiverView(none, 10, 3 * kSharedRecordBytes);
+  EXPECT_EQ(s.state.receive(positionPacket(2, 2, 22), 1), ReceiveResult::kMalformed);
 }
 
 TEST(SessionState, SendCountdownFollowsThePartners) {
