@@ -1,12 +1,12 @@
 #include "app/executable_compiler.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <dirent.h>
 #include <set>
 #include <vector>
 
@@ -19,6 +19,7 @@
 #include "editor/editor_messages.h"
 #include "project/copy_program.h"
 #include "project/game_files.h"
+#include "project/level_integrity.h"
 #include "project/multi_project_list.h"
 #include "project/project_file.h"
 #include "project/project_session.h"
@@ -30,10 +31,10 @@ namespace {
 
 // Data files the game reads from its own folder. The run font (font8.fnt) is among them: a
 // game draws its texts with it.
-constexpr const char* kDataFiles[] = {"resume_.bmp", "end_.bmp",   "atan.bin",   "font.fnt",   "font8.fnt",
-                                      "random.bin",  "sinus.bin",  "sinusbig.bin", "hood0a.x", "hood1a.x",
-                                      "hood2a.x",    "hood3a.x",   "hood4a.x",   "hood0b.x",   "hood1b.x",
-                                      "hood2b.x",    "hood3b.x",   "hood4b.x"};
+constexpr const char* kDataFiles[] = {"resume_.bmp", "end_.bmp",  "atan.bin",     "font.fnt", "font8.fnt",
+                                      "random.bin",  "sinus.bin", "sinusbig.bin", "hood0a.x", "hood1a.x",
+                                      "hood2a.x",    "hood3a.x",  "hood4a.x",     "hood0b.x", "hood1b.x",
+                                      "hood2b.x",    "hood3b.x",  "hood4b.x"};
 // Copied from the program folder when present.
 constexpr const char* kFolderFiles[] = {"config.ini", "noencrypt.txt"};
 // The launcher's texts and the game's readme, from the data folder when present.
@@ -66,7 +67,7 @@ std::string withoutExtension(const std::string& name) {
 // answer when it is done, else what went wrong.
 std::string emptyGameFolder(const std::string& folder) {
   std::string path = folder.substr(0, folder.size() - 1);
-  struct stat st{};
+  struct stat st {};
   if (lstat(path.c_str(), &st) != 0) {
     if (errno == ENOENT && mkdir(path.c_str(), 0755) == 0) return {};
     return path + " cannot be made (" + std::strerror(errno) + ")";
@@ -79,7 +80,7 @@ std::string emptyGameFolder(const std::string& folder) {
     std::string name = entry->d_name;
     if (name == "." || name == "..") continue;
     std::string full = folder + name;
-    struct stat est{};
+    struct stat est {};
     if (lstat(full.c_str(), &est) != 0 || S_ISDIR(est.st_mode)) continue;
     if (unlink(full.c_str()) != 0 && problem.empty())
       problem = full + " cannot be deleted (" + std::strerror(errno) + ")";
@@ -116,6 +117,8 @@ class Compilation {
   GameFileSink sink_;
   std::vector<std::string> failedWrites_;
   bool network_ = false;
+  std::set<std::string> warnedMissing_;
+  std::vector<LevelChecksum> levels_;
 };
 
 CompileOutcome Compilation::run() {
@@ -126,7 +129,8 @@ CompileOutcome Compilation::run() {
     return CompileOutcome::FolderRefused;
   }
   if (loadList(list_, "", base_) == ListRead::Unreadable)
-    engine_.log.warn("The working list " + workingListPath(base_) + " cannot be read; the default list is used");
+    engine_.log.warn("The working list " + workingListPath(base_) +
+                     " cannot be read; the default list is used");
   int last = -1;
   for (int i = 0; i < kListEntries; ++i)
     if (entrySwitchedOn(list_.entries[i])) last = i;
@@ -140,13 +144,15 @@ CompileOutcome Compilation::run() {
     progress("Looking for next project to compile, please wait...");
   }
   progress("");
+  copy(replaceFile(folder_ + kLevelChecksumFile, levelChecksumsText(levels_)), folder_ + kLevelChecksumFile);
   if (network_) copy(replaceFile(folder_ + "netmode.ini", "\r\n"), folder_ + "netmode.ini");
   copyTail();
 
   if (!failedWrites_.empty()) {
-    message("The game folder 'quarn/quarnexe/' could not be written completely:|" + failedWrites_.front() +
-            (failedWrites_.size() > 1 ? "|and " + std::to_string(failedWrites_.size() - 1) + " more files" : "") +
-            "|The game in it is not complete.");
+    message(
+        "The game folder 'quarn/quarnexe/' could not be written completely:|" + failedWrites_.front() +
+        (failedWrites_.size() > 1 ? "|and " + std::to_string(failedWrites_.size() - 1) + " more files" : "") +
+        "|The game in it is not complete.");
     return CompileOutcome::WriteFailed;
   }
   if (compiled == 0) {
@@ -182,7 +188,8 @@ bool Compilation::compileLevel(int index, const std::string& entry) {
     world.tearDownScene(engine_);
   }
   if (engine_.brain->brainError) {
-    message("The brains of '" + projectName + "' (level " + level + ") do not compile:|the level is left out of the game.");
+    message("The brains of '" + projectName + "' (level " + level +
+            ") do not compile:|the level is left out of the game.");
     return false;
   }
   progress("Compilation in progress... " + projectName);
@@ -214,6 +221,9 @@ bool Compilation::compileLevel(int index, const std::string& entry) {
     return false;
   }
   copy(scrambleCopy(target, target, engine_.noEncrypt), target);
+  std::string stored;
+  if (readFileBytes(target, size_t{64} << 20, stored) == FileRead::Ok)
+    levels_.push_back({fileNameOf(target), levelCrc(stored)});
   std::string ownCol = projectPath.size() >= 3 ? projectPath.substr(0, projectPath.size() - 3) + "col" : "";
   std::string targetCol = target.substr(0, target.size() - 3) + "col";
   if (fileIsPresent(ownCol)) copy(plainCopy(ownCol, targetCol), targetCol);
@@ -239,10 +249,15 @@ void Compilation::copyElementFile(std::string& field) {
   }
   std::string name = hashedFileName(path);
   std::string source = path;
-  if (!fileIsPresent(source)) source = path.ends_with("v3d") ? base_ + "visuals/default_.v3d" : defaultOfFolder(path);
-  if (source.ends_with("v3d")) {
+  if (!fileIsPresent(source))
+    source = path.ends_with("v3d") ? base_ + "visuals/default_.v3d" : defaultOfFolder(path);
+  if (!fileIsPresent(source)) {
+    if (warnedMissing_.insert(path).second)
+      engine_.log.warn("Neither " + path + " nor its default " + source +
+                       " exists; the game goes without it");
+  } else if (source.ends_with("v3d")) {
     if (!copyVisual(source, folder_ + name, base_, noEncrypt, sink_)) copy(false, folder_ + name);
-  } else if (fileIsPresent(source)) {
+  } else {
     copy(scrambleCopy(source, folder_ + name, noEncrypt), folder_ + name);
     std::string stem = source.substr(0, source.size() - 3);
     std::string targetStem = (folder_ + name).substr(0, folder_.size() + name.size() - 3);
@@ -251,8 +266,6 @@ void Compilation::copyElementFile(std::string& field) {
       if (!fileIsPresent(companion)) break;
       copy(scrambleCopy(companion, targetStem + threeDigits(n), noEncrypt), targetStem + threeDigits(n));
     }
-  } else {
-    engine_.log.warn("Neither " + path + " nor its default " + source + " exists; the game will miss it");
   }
   field = "./" + name;
 }
@@ -270,7 +283,8 @@ void Compilation::copyTail() {
     case ProgramCopy::Copied:
       break;
     case ProgramCopy::SourceMissing:
-      message("The game program " + runtime + kGameProgramName + " is missing:|the game folder cannot be played.");
+      message("The game program " + runtime + kGameProgramName +
+              " is missing:|the game folder cannot be played.");
       break;
     case ProgramCopy::WriteFailed:
       failedWrites_.push_back(folder_ + kGameProgramName);
@@ -305,8 +319,8 @@ void Compilation::copyTail() {
         copy(plainCopy(video, folder_ + fileNameOf(video)), folder_ + fileNameOf(video));
     }
   }
-  if (editorMessageBox(engine_, "Do you want to include Screen Saver installation module (quarnexe.scr)?", " YES ",
-                       " NO ") == 1) {
+  if (editorMessageBox(engine_, "Do you want to include Screen Saver installation module (quarnexe.scr)?",
+                       " YES ", " NO ") == 1) {
     std::string module = base_ + "data/ssmod.bin";
     if (fileIsPresent(module)) copy(plainCopy(module, folder_ + "quarnexe.scr"), folder_ + "quarnexe.scr");
   }

@@ -24,7 +24,9 @@
 #include "platform/platform_state.h"
 #include "platform/run_control.h"
 #include "platform/video/video_playback.h"
+#include "core/file_bytes.h"
 #include "project/collision_file.h"
+#include "project/level_integrity.h"
 #include "project/project_file.h"
 #include "project/project_session.h"
 #include "world/save_file.h"
@@ -225,6 +227,21 @@ int32_t savedSubProject(Engine& engine) {
   return header.subProject;
 }
 
+// A level that does not match levels.crc, or does not unscramble to project text, was damaged
+// or tampered with after the game was compiled: playing it could do anything.
+bool levelIntact(Engine& engine, const std::string& path, int32_t n) {
+  std::string stored;
+  std::string checksums;
+  FileRead r = readFileBytes(path, size_t{64} << 20, stored);
+  readFileBytes(base(engine) + kLevelChecksumFile, 1 << 20, checksums);
+  if (r == FileRead::Ok && checkLevel(subProjectFileName(n), stored, checksums) == LevelCheck::Intact) return true;
+  char number[16];
+  std::snprintf(number, sizeof number, "%03d", n);
+  editorMessageBox(engine, std::string("Sub-project ") + number + " is damaged, error!|The game cannot go on.", " OK ",
+                   "");
+  return false;
+}
+
 }  // namespace
 
 std::string subProjectFileName(int32_t n) {
@@ -272,6 +289,10 @@ void playGame(Engine& engine) {
       char number[16];
       std::snprintf(number, sizeof number, "%03d", n);
       editorMessageBox(engine, std::string("Sub-project ") + number + " not found, error!", " OK ", "");
+      break;
+    }
+    if (!levelIntact(engine, path, n)) {
+      run.exitRequest = kExitToSystem;
       break;
     }
     game.subProject = n;

@@ -21,7 +21,7 @@ namespace quarn {
 
 namespace {
 
-constexpr const char* kButtons[] = {"Previous Page (PagUp)", "Next Page (PagDn)", "Load List (L)",
+constexpr const char* kButtons[] = {"Previous Page (PagUp)", "Next Page (PagDn)",     "Load List (L)",
                                     "Save List (S)",         "Create Executable (X)", "Reset List",
                                     "Executable Name"};
 enum Button { kPrevious, kNext, kLoad, kSave, kCreate, kReset, kName };
@@ -54,7 +54,8 @@ class ExecutableScreen {
   void draw();
   void drawStatus(const std::string& text);
   void save() {
-    if (!saveList(list_, "", base_)) engine_.log.warn("Couldn't write the working list " + workingListPath(base_));
+    if (!saveList(list_, "", base_))
+      engine_.log.warn("Couldn't write the working list " + workingListPath(base_));
   }
   void load() { loadList(list_, "", base_); }
   void clickCell(ListCell cell);
@@ -86,7 +87,8 @@ void ExecutableScreen::draw() {
   uint8_t text = skinColour(engine_, SkinColour::ButtonText);
   uiFillRect(engine_, 420, 304, 620, 336, skinColour(engine_, SkinColour::ListBackground));
   uiDrawCentred(engine_, 520, 312,
-                "Page " + std::to_string(first_ / kListRowsPerPage + 1) + " of " + std::to_string(kListPages), text);
+                "Page " + std::to_string(first_ / kListRowsPerPage + 1) + " of " + std::to_string(kListPages),
+                text);
   uint8_t cell = skinColour(engine_, SkinColour::ListBackground);
   for (int32_t k = 0; k < kListRowsPerPage; ++k) {
     int32_t y = 28 + 22 * k;
@@ -110,13 +112,14 @@ void ExecutableScreen::clickCell(ListCell cell) {
   switch (cell.column) {
     case ListColumn::LoadingImage:
     case ListColumn::CompleteImage: {
-      int field = cell.column == ListColumn::LoadingImage ? list_field::kLoadingImage : list_field::kCompleteImage;
+      int field =
+          cell.column == ListColumn::LoadingImage ? list_field::kLoadingImage : list_field::kCompleteImage;
       std::string current = listField(entry, field);
       if (current.empty()) current = base_ + "images/black_.bmp";
       save();
       size_t slash = current.find_last_of('/');
-      std::string chosen =
-          browsePictures(engine_, slash == std::string::npos ? base_ : current.substr(0, slash + 1), kBmpCategory);
+      std::string chosen = browsePictures(
+          engine_, slash == std::string::npos ? base_ : current.substr(0, slash + 1), kBmpCategory);
       load();
       if (!chosen.empty()) setListField(list_.entries[index], field, chosen);
       break;
@@ -176,7 +179,8 @@ bool ExecutableScreen::press(int32_t button) {
       std::string& title = engine_.session->paths.lines[current_path::kGameTitle];
       uint8_t text = skinColour(engine_, SkinColour::DialogText);
       uint8_t field = skinColour(engine_, SkinColour::ListBackground);
-      title = textInput(engine_, 500, text, field, title, "Self-executable minimized window name (32 chrs max.)");
+      title =
+          textInput(engine_, 500, text, field, title, "Self-executable minimized window name (32 chrs max.)");
       if (title.size() > kGameTitleMax) title.resize(kGameTitleMax);
       if (!SaveCurrentPaths(engine_.session->paths, base_))
         engine_.log.warn("Couldn't write " + currentPathsFile(base_));
@@ -190,7 +194,8 @@ bool ExecutableScreen::press(int32_t button) {
 
 void ExecutableScreen::run() {
   if (loadList(list_, "", base_) == ListRead::Unreadable)
-    engine_.log.warn("The working list " + workingListPath(base_) + " cannot be read; the default list is used");
+    engine_.log.warn("The working list " + workingListPath(base_) +
+                     " cannot be read; the default list is used");
   LoadCurrentPaths(engine_.session->paths, base_);
   draw();
   UiInput input(engine_);
@@ -207,11 +212,16 @@ void ExecutableScreen::run() {
     int32_t button = -1;
     if (e.key) {
       char c = static_cast<char>(e.character | 0x20);
-      if (e.scanCode == kScanPageUp) button = kPrevious;
-      else if (e.scanCode == kScanPageDown) button = kNext;
-      else if (c == 'l') button = kLoad;
-      else if (c == 's') button = kSave;
-      else if (c == 'x') button = kCreate;
+      if (e.scanCode == kScanPageUp)
+        button = kPrevious;
+      else if (e.scanCode == kScanPageDown)
+        button = kNext;
+      else if (c == 'l')
+        button = kLoad;
+      else if (c == 's')
+        button = kSave;
+      else if (c == 'x')
+        button = kCreate;
     }
     if (e.leftClick) {
       int32_t hit = hitTest(engine_, e.x, e.y);
@@ -238,12 +248,18 @@ ListCell listCellAt(int32_t x, int32_t y) {
   if (y < 28) return cell;
   int32_t k = (y - 28) / 22;
   if (k >= kListRowsPerPage || y > 28 + 22 * k + 16) return cell;
-  if (x >= 16 && x <= 56) cell.column = ListColumn::Number;
-  else if (x >= 64 && x <= 156) cell.column = ListColumn::LoadingImage;
-  else if (x >= 160 && x <= 252) cell.column = ListColumn::CompleteImage;
-  else if (x >= 256 && x <= 348) cell.column = ListColumn::Project;
-  else if (x >= 352 && x <= 396) cell.column = ListColumn::Switch;
-  else return cell;
+  if (x >= 16 && x <= 56)
+    cell.column = ListColumn::Number;
+  else if (x >= 64 && x <= 156)
+    cell.column = ListColumn::LoadingImage;
+  else if (x >= 160 && x <= 252)
+    cell.column = ListColumn::CompleteImage;
+  else if (x >= 256 && x <= 348)
+    cell.column = ListColumn::Project;
+  else if (x >= 352 && x <= 396)
+    cell.column = ListColumn::Switch;
+  else
+    return cell;
   cell.row = k;
   return cell;
 }

@@ -93,7 +93,8 @@ std::vector<std::string> textureNames(std::string_view bytes) {
   for (size_t i = 0; i + 4 <= bytes.size(); ++i) {
     if (bytes[i] != '.') continue;
     std::string ext;
-    for (size_t k = 1; k < 4; ++k) ext += static_cast<char>(std::tolower(static_cast<unsigned char>(bytes[i + k])));
+    for (size_t k = 1; k < 4; ++k)
+      ext += static_cast<char>(std::tolower(static_cast<unsigned char>(bytes[i + k])));
     if (ext != "bmp" && ext != "ppm") continue;
     size_t start = i;
     while (start > 0 && bytes[start - 1] != '"' && bytes[start - 1] != '\0') --start;
@@ -102,8 +103,8 @@ std::vector<std::string> textureNames(std::string_view bytes) {
     if (slash != std::string::npos) name = name.substr(slash + 1);
     // What is left must be a plain file name: no folder, no line breaks, not "." or "..".
     bool plain = name.size() > 4 && std::none_of(name.begin(), name.end(), [](char c) {
-      return c == '\r' || c == '\n' || static_cast<unsigned char>(c) < 0x20;
-    });
+                   return c == '\r' || c == '\n' || static_cast<unsigned char>(c) < 0x20;
+                 });
     if (plain && std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
   }
   return names;

@@ -65,9 +65,10 @@ ListRead loadList(MultiProjectList& list, std::string_view path, std::string_vie
   }
   std::vector<std::string> lines = splitCrlfLines(bytes);
   for (int i = 0; i < kListEntries; ++i) {
-    list.entries[i] = static_cast<size_t>(i) < lines.size()
-                          ? mapFields(lines[i], [base](std::string f) { return absoluteField(std::move(f), base); })
-                          : std::string();
+    list.entries[i] =
+        static_cast<size_t>(i) < lines.size()
+            ? mapFields(lines[i], [base](std::string f) { return absoluteField(std::move(f), base); })
+            : std::string();
   }
   return ListRead::Loaded;
 }
@@ -124,7 +125,8 @@ std::string gameLevelsText(const MultiProjectList& list) {
   for (const std::string& entry : list.entries) {
     if (entrySwitchedOn(entry)) {
       text += fileNameOf(listField(entry, list_field::kLoadingImage)) + "|" +
-              fileNameOf(listField(entry, list_field::kCompleteImage)) + "|" + listField(entry, list_field::kPassOn);
+              fileNameOf(listField(entry, list_field::kCompleteImage)) + "|" +
+              listField(entry, list_field::kPassOn);
     } else {
       text += "||";
     }
