@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 #include "core/crlf_lines.h"
 #include "core/file_bytes.h"
@@ -61,7 +62,10 @@ ListRead loadList(MultiProjectList& list, std::string_view path, std::string_vie
   FileRead r = readFileBytes(file, kMaxListBytes, bytes);
   if (r != FileRead::Ok) {
     resetList(list, base);
-    return r == FileRead::Missing ? ListRead::Defaulted : ListRead::Unreadable;
+    // Something that is not a file in the list's place (a folder, a pipe) is no missing list.
+    std::error_code ec;
+    bool missing = r == FileRead::Missing && !std::filesystem::exists(file, ec);
+    return missing ? ListRead::Defaulted : ListRead::Unreadable;
   }
   std::vector<std::string> lines = splitCrlfLines(bytes);
   for (int i = 0; i < kListEntries; ++i) {
