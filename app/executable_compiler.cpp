@@ -51,6 +51,11 @@ std::string lowerCase(std::string s) {
   return s;
 }
 
+bool pathExists(const std::string& path) {
+  struct stat st{};
+  return lstat(path.c_str(), &st) == 0;
+}
+
 std::string threeDigits(int n) {
   char text[16];
   std::snprintf(text, sizeof text, "%03d", n);
@@ -177,7 +182,7 @@ bool Compilation::compileLevel(int index, const std::string& entry) {
   ProjectLoad loaded = LoadProject(engine_.memory, engine_.strings, session.project, context, projectPath);
   if (loaded != ProjectLoad::Loaded) {
     message("The project '" + projectPath + "' of level " + level +
-            (loaded == ProjectLoad::NewProject ? " does not exist" : " cannot be read") +
+            (loaded == ProjectLoad::NewProject && !pathExists(projectPath) ? " does not exist" : " cannot be read") +
             ":|the level is left out of the game.");
     return false;
   }

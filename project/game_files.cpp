@@ -77,7 +77,8 @@ bool copyVisual(std::string_view source, std::string_view destination, std::stri
         std::string path = absolutePath(value, base);
         std::string name = hashedFileName(path);
         std::string from = fileIsPresent(path) ? path : defaultOfFolder(path);
-        report(sink, scrambleCopy(from, folder + name, noEncrypt), folder + name);
+        // Neither the file nor its default: nothing to copy, and nothing that failed.
+        if (fileIsPresent(from)) report(sink, scrambleCopy(from, folder + name, noEncrypt), folder + name);
         setListField(line, field, "./" + name);
       }
     }
