@@ -131,6 +131,16 @@ bool LauncherScreen::playScriptLine(const Dialog& dialog, const Layout& l) {
   if (next_ >= script_.size()) return false;
   const ScriptLine& line = script_[next_++];
   SDL_Event e{};
+  if (line.command == "shot") {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    bool saved = shot && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) == 0 &&
+                 SDL_SaveBMP(shot, line.argument.c_str()) == 0;
+    if (shot) SDL_FreeSurface(shot);
+    logLine(saved ? "saved " + line.argument : "couldn't save " + line.argument + ": " + SDL_GetError());
+    return true;
+  }
   if (line.command == "wheel") {
     e.type = SDL_MOUSEWHEEL;
     e.wheel.y = std::atoi(line.argument.c_str());

@@ -25,7 +25,7 @@ bool readScript(const std::string& path, std::vector<ScriptLine>& lines, std::st
     if (line.empty() || line[0] == '#') continue;
     size_t space = line.find(' ');
     ScriptLine s{line.substr(0, space), space == std::string::npos ? "" : line.substr(space + 1)};
-    if ((s.command != "click" && s.command != "wheel") || s.argument.empty()) {
+    if ((s.command != "click" && s.command != "wheel" && s.command != "shot") || s.argument.empty()) {
       error = path + " line " + std::to_string(number) + ": not a command: " + line;
       return false;
     }
