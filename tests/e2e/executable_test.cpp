@@ -236,5 +236,33 @@ TEST_F(Executable, TheGameTitleIsWrittenIntoTheProgramCutTo32Characters) {
   EXPECT_EQ(program.find("kelp-demo" + std::string(23, ' ')), std::string::npos);
 }
 
+// The list's screen: a click on an on/off box switches the entry, S saves the list under a
+// name, "Executable Name" sets the game's title, "Reset List" asks first, and the close box
+// writes the working copy.
+TEST_F(Executable, TheScreenEditsAndSavesTheList) {
+  fs::create_directories(studio / "multilev");
+  list({"./projects/game/one.prj"});
+  test::writeFile(studio / "script.txt",
+                  "1 move 370 58\n1 press left\n1 release left\n"  // the on/off box of entry 2
+                  "1 text mine\n1 tap S\n"
+                  "1 text My Game\n1 move 520 210\n1 press left\n1 release left\n"
+                  "1 move 620 10\n1 press left\n1 release left\n");
+  test::ProcessResult r = test::runProgram(studio / "quarn", studio, {},
+                                           {{"QUARN_LOG", (studio / "quarn.log").string()},
+                                            {"QUARN_SCRIPT", "script.txt"}},
+                                           60, true);
+  ASSERT_EQ(r.exitCode, 0);
+  std::string working = test::readFile(studio / "data/multilev.ini");
+  std::string saved = test::readFile(studio / "multilev/mine.mlv");
+  EXPECT_TRUE(working.starts_with("./images/wait_.bmp|./images/black_.bmp|./projects/game/one.prj|1\r\n|||1\r\n"))
+      << "the close box wrote the working copy";
+  EXPECT_EQ(saved.substr(0, saved.find("\r\n", saved.find("\r\n") + 2)),
+            "./images/wait_.bmp|./images/black_.bmp|./projects/game/one.prj|1\r\n|||1")
+      << "entry 2, empty, was switched on before the list was saved";
+  EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 500);
+  std::string paths = test::readFile(studio / "data/curpaths.ini");
+  EXPECT_NE(paths.find("\r\nMy Game\r\n"), std::string::npos) << paths;
+}
+
 }  // namespace
 }  // namespace quarn
