@@ -166,6 +166,34 @@ TEST_F(Executable, TheLevelsPlayFromTheGameFolderAndFromACopyMovedElsewhere) {
   EXPECT_EQ(played.find("end_.bmp"), std::string::npos) << "the game stops without its end screen";
 }
 
+// The demo project as the game's second level, after a first level that asks for it: the
+// compiled game plays both, the demo's brains moving its ball, under a script.
+TEST_F(Executable, TheDemoPlaysAsTheSecondLevelOfAGame) {
+  list({"./projects/game/one.prj", "./projects/demo/demo.prj"});
+  compile();
+  ASSERT_TRUE(fs::exists(game / "level002.prj"));
+  test::writeFile(game / "script.txt", "run\n20 shot demo.png\n");
+  fs::remove(game / "play.log");
+  test::ProcessResult r = test::runProgram(game / "quarnexe", dir.path(), {},
+                                           {{"QUARN_LOG", (game / "play.log").string()},
+                                            {"QUARN_DUMP", (game / "dump.json").string()},
+                                            {"QUARN_SCRIPT", (game / "script.txt").string()},
+                                            {"QUARN_STEPS", "40"},
+                                            {"QUARN_FAST", "1"}},
+                                           120, true);
+  ASSERT_EQ(r.exitCode, 0);
+  EXPECT_EQ(wordAt(test::readFile(game / "globvars.dat"), 7), 77) << "level 1 ran";
+  nlohmann::json dump = nlohmann::json::parse(test::readFile(game / "dump.json"));
+  ASSERT_EQ(dump["elements"].size(), 3u);
+  EXPECT_EQ(dump["elements"][2]["name"], "Ball");
+  EXPECT_EQ(dump["steps"], 40);
+  // The ball, let go 2 m up, has fallen under its brain's gravity (word 4: height in 1/512 mm).
+  int32_t height = dump["elements"][2]["words"][4];
+  EXPECT_LT(height, 1024000);
+  EXPECT_GE(height, 0);
+  EXPECT_TRUE(fs::exists(game / "demo.png"));
+}
+
 TEST_F(Executable, WithNoEncryptOnlyTheLevelsAreScrambled) {
   test::writeFile(studio / "noencrypt.txt", "");
   list({"./projects/game/one.prj"});
