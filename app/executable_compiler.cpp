@@ -52,7 +52,7 @@ std::string lowerCase(std::string s) {
 }
 
 bool pathExists(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   return lstat(path.c_str(), &st) == 0;
 }
 
@@ -182,7 +182,8 @@ bool Compilation::compileLevel(int index, const std::string& entry) {
   ProjectLoad loaded = LoadProject(engine_.memory, engine_.strings, session.project, context, projectPath);
   if (loaded != ProjectLoad::Loaded) {
     message("The project '" + projectPath + "' of level " + level +
-            (loaded == ProjectLoad::NewProject && !pathExists(projectPath) ? " does not exist" : " cannot be read") +
+            (loaded == ProjectLoad::NewProject && !pathExists(projectPath) ? " does not exist"
+                                                                           : " cannot be read") +
             ":|the level is left out of the game.");
     return false;
   }

@@ -14,6 +14,7 @@
 #include "app/run_pipeline.h"
 #include "core/crlf_lines.h"
 #include "core/engine.h"
+#include "core/file_bytes.h"
 #include "core/file_ops.h"
 #include "core/scramble.h"
 #include "core/staged_file.h"
@@ -24,7 +25,6 @@
 #include "platform/platform_state.h"
 #include "platform/run_control.h"
 #include "platform/video/video_playback.h"
-#include "core/file_bytes.h"
 #include "project/collision_file.h"
 #include "project/level_integrity.h"
 #include "project/project_file.h"
@@ -234,11 +234,13 @@ bool levelIntact(Engine& engine, const std::string& path, int32_t n) {
   std::string checksums;
   FileRead r = readFileBytes(path, size_t{64} << 20, stored);
   readFileBytes(base(engine) + kLevelChecksumFile, 1 << 20, checksums);
-  if (r == FileRead::Ok && checkLevel(subProjectFileName(n), stored, checksums) == LevelCheck::Intact) return true;
+  if (r == FileRead::Ok && checkLevel(subProjectFileName(n), stored, checksums) == LevelCheck::Intact)
+    return true;
   char number[16];
   std::snprintf(number, sizeof number, "%03d", n);
-  editorMessageBox(engine, std::string("Sub-project ") + number + " is damaged, error!|The game cannot go on.", " OK ",
-                   "");
+  editorMessageBox(engine,
+                   std::string("Sub-project ") + number + " is damaged, error!|The game cannot go on.",
+                   " OK ", "");
   return false;
 }
 

@@ -87,9 +87,9 @@ const RunModeTask* findRunModeTask(int32_t runMode) {
 // (project/copy_program.h). The markers are data in the code section that nothing executes;
 // this file is compiled without top-level reordering, so the functions below stay between them.
 #define QUARN_EDITOR_ONLY __attribute__((section(".text.quarn_editor_only"), noinline))
-#define QUARN_EDITOR_MARKER \
+#define QUARN_EDITOR_MARKER                                     \
   asm(".pushsection .text.quarn_editor_only,\"ax\",@progbits\n" \
-      ".byte 0x40, 0x48, 0x83, 0xC0, 0x03, 0x83, 0xE8, 0x03\n" \
+      ".byte 0x40, 0x48, 0x83, 0xC0, 0x03, 0x83, 0xE8, 0x03\n"  \
       ".popsection")
 
 QUARN_EDITOR_MARKER;

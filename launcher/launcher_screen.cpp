@@ -135,8 +135,10 @@ bool LauncherScreen::playScriptLine(const Dialog& dialog, const Layout& l) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    bool saved = shot && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) == 0 &&
-                 SDL_SaveBMP(shot, line.argument.c_str()) == 0;
+    bool saved =
+        shot &&
+        SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) == 0 &&
+        SDL_SaveBMP(shot, line.argument.c_str()) == 0;
     if (shot) SDL_FreeSurface(shot);
     logLine(saved ? "saved " + line.argument : "couldn't save " + line.argument + ": " + SDL_GetError());
     return true;

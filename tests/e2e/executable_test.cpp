@@ -28,7 +28,8 @@ const std::string kCameraLine =
 // A visual element whose aspect is `aspect`.
 std::string visualLine(const std::string& name, const std::string& aspect) {
   return name + "|" + aspect +
-         "|./sounds/null_.wav|-|1|0|0|0|0|0|0|0|0|0|0|0|0|0|0.5|0|0|0|0|30|0|0|0|0|0|0|1|1.000|1|0|0|11|0|0/1|0|0|0|"
+         "|./sounds/null_.wav|-|1|0|0|0|0|0|0|0|0|0|0|0|0|0|0.5|0|0|0|0|30|0|0|0|0|0|0|1|1.000|1|0|0|11|0|0/"
+         "1|0|0|0|"
          "1.000|1.000|1.000|0|0|0|0";
 }
 
@@ -65,7 +66,8 @@ struct Executable : ::testing::Test {
     fs::create_directories(studio / "images");
     // Level 1 leaves a global for level 2 and asks for it; level 2 answers and ends the game.
     test::writeFile(studio / "projects/game/one.prj", project("global_set(7, 77)\r\nexit(2)\r\n"));
-    test::writeFile(studio / "projects/game/two.prj", project("global_set(8, global(7) + 1)\r\nexit(-2)\r\n"));
+    test::writeFile(studio / "projects/game/two.prj",
+                    project("global_set(8, global(7) + 1)\r\nexit(-2)\r\n"));
     test::writeFile(studio / "visuals/skin.bmp", "skin pixels of the ball");
     test::writeFile(studio / "visuals/ball.v3d", "part|./visuals/skin.bmp|./visuals/ball.3ds\r\n");
     test::writeFile(studio / "images/wait_.bmp", "a loading picture");
@@ -82,9 +84,9 @@ struct Executable : ::testing::Test {
   std::string compile() {
     fs::remove(studio / "quarn.log");
     test::writeFile(studio / "script.txt", "1 tap X\n");
-    test::ProcessResult r =
-        test::runProgram(studio / "quarn", studio, {},
-                         {{"QUARN_LOG", (studio / "quarn.log").string()}, {"QUARN_SCRIPT", "script.txt"}}, 120, true);
+    test::ProcessResult r = test::runProgram(
+        studio / "quarn", studio, {},
+        {{"QUARN_LOG", (studio / "quarn.log").string()}, {"QUARN_SCRIPT", "script.txt"}}, 120, true);
     EXPECT_FALSE(r.timedOut);
     EXPECT_EQ(r.exitCode, 0);
     return fs::exists(studio / "quarn.log") ? test::readFile(studio / "quarn.log") : "";
@@ -116,8 +118,9 @@ TEST_F(Executable, TheLevelsPlayFromTheGameFolderAndFromACopyMovedElsewhere) {
   ASSERT_NE(log.find("The stand-alone version of the multi-project is in 'quarn/quarnexe/' folder now"),
             std::string::npos)
       << log;
-  for (const char* name : {"quarnexe", "launcher", "level001.prj", "level001.col", "level002.prj", "multilev.ini",
-                           "levels.crc", "readme.txt", "font.fnt", "font8.fnt", "panels.pcx", "wait_.bmp"})
+  for (const char* name :
+       {"quarnexe", "launcher", "level001.prj", "level001.col", "level002.prj", "multilev.ini", "levels.crc",
+        "readme.txt", "font.fnt", "font8.fnt", "panels.pcx", "wait_.bmp"})
     EXPECT_TRUE(fs::exists(game / name)) << name;
 
   // Both elements name one hash-named copy of their shared visual, which names its part files.
@@ -196,8 +199,19 @@ TEST_F(Executable, TheDemoPlaysAsTheSecondLevelOfAGame) {
 
 TEST_F(Executable, WithNoEncryptOnlyTheLevelsAreScrambled) {
   test::writeFile(studio / "noencrypt.txt", "");
-  list({"./projects/game/one.prj"});
-  compile();
+  test::writeFile(studio / "images/wait_.avi", "a video");
+  test::writeFile(studio / "data/ssmod.bin", "screen saver");
+  // A level that shares its Ball over the network.
+  std::string shared = project("exit(-2)\r\n");
+  shared.replace(shared.find("\r\n|0|\r\n"), 7, "\r\n|0|Ball\r\n");
+  test::writeFile(studio / "projects/game/net.prj", shared);
+  list({"./projects/game/one.prj", "./projects/game/net.prj"});
+  std::string log = compile();
+  EXPECT_EQ(test::readFile(game / "netmode.ini"), "\r\n");
+  EXPECT_EQ(test::readFile(game / "wait_.avi"), "a video") << "videos are always plain";
+  EXPECT_NE(log.find("Do you want to include Screen Saver installation module (quarnexe.scr)?"),
+            std::string::npos);
+  EXPECT_EQ(test::readFile(game / "quarnexe.scr"), "screen saver");
   std::string level = test::readFile(game / "level001.prj");
   ASSERT_FALSE(level.empty());
   EXPECT_NE(level[0], ';') << "levels are scrambled whatever noencrypt.txt says";
@@ -215,7 +229,8 @@ TEST_F(Executable, LevelsThatCannotBeCompiledAreLeftOutAndSaidSo) {
         "./projects/game/folder.prj"});
   std::string log = compile();
   EXPECT_TRUE(fs::exists(game / "level001.prj"));
-  for (const char* name : {"level002.prj", "level003.prj", "level004.prj"}) EXPECT_FALSE(fs::exists(game / name));
+  for (const char* name : {"level002.prj", "level003.prj", "level004.prj"})
+    EXPECT_FALSE(fs::exists(game / name));
   EXPECT_NE(log.find("missing.prj' of level 002 does not exist"), std::string::npos) << log;
   EXPECT_NE(log.find("The brains of 'bad' (level 003) do not compile"), std::string::npos) << log;
   EXPECT_NE(log.find("folder.prj' of level 004 cannot be read"), std::string::npos) << log;
@@ -245,7 +260,16 @@ TEST_F(Executable, NothingOutsideTheGameFolderIsDeleted) {
   EXPECT_NE(log.find("The game folder could not be emptied"), std::string::npos) << log;
   EXPECT_EQ(test::readFile(dir / "outside/precious.txt"), "keep me");
   EXPECT_FALSE(fs::exists(dir / "outside/level001.prj"));
+  // A folder where a level should be written: the level cannot be written, and the message says
+  // the game is incomplete rather than ready.
   fs::remove(game);
+  fs::create_directories(game / "level001.prj");
+  log = compile();
+  EXPECT_NE(log.find("could not be written completely:|" + (game / "level001.prj").string()),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("The stand-alone version"), std::string::npos) << log;
+  fs::remove_all(game);
   test::writeFile(game, "a file");
   log = compile();
   EXPECT_NE(log.find("is not a folder"), std::string::npos) << log;
@@ -255,7 +279,8 @@ TEST_F(Executable, NothingOutsideTheGameFolderIsDeleted) {
 TEST_F(Executable, TheGameTitleIsWrittenIntoTheProgramCutTo32Characters) {
   list({"./projects/game/one.prj"});
   std::string paths;
-  for (int i = 1; i <= 23; ++i) paths += (i == 17 ? "A title of forty characters, cut at 32!" : "") + std::string("\r\n");
+  for (int i = 1; i <= 23; ++i)
+    paths += (i == 17 ? "A title of forty characters, cut at 32!" : "") + std::string("\r\n");
   test::writeFile(studio / "data/curpaths.ini", paths);
   compile();
   std::string program = test::readFile(game / "quarnexe");
@@ -275,14 +300,14 @@ TEST_F(Executable, TheScreenEditsAndSavesTheList) {
                   "1 text mine\n1 tap S\n"
                   "1 text My Game\n1 move 520 210\n1 press left\n1 release left\n"
                   "1 move 620 10\n1 press left\n1 release left\n");
-  test::ProcessResult r = test::runProgram(studio / "quarn", studio, {},
-                                           {{"QUARN_LOG", (studio / "quarn.log").string()},
-                                            {"QUARN_SCRIPT", "script.txt"}},
-                                           60, true);
+  test::ProcessResult r = test::runProgram(
+      studio / "quarn", studio, {},
+      {{"QUARN_LOG", (studio / "quarn.log").string()}, {"QUARN_SCRIPT", "script.txt"}}, 60, true);
   ASSERT_EQ(r.exitCode, 0);
   std::string working = test::readFile(studio / "data/multilev.ini");
   std::string saved = test::readFile(studio / "multilev/mine.mlv");
-  EXPECT_TRUE(working.starts_with("./images/wait_.bmp|./images/black_.bmp|./projects/game/one.prj|1\r\n|||1\r\n"))
+  EXPECT_TRUE(
+      working.starts_with("./images/wait_.bmp|./images/black_.bmp|./projects/game/one.prj|1\r\n|||1\r\n"))
       << "the close box wrote the working copy";
   EXPECT_EQ(saved.substr(0, saved.find("\r\n", saved.find("\r\n") + 2)),
             "./images/wait_.bmp|./images/black_.bmp|./projects/game/one.prj|1\r\n|||1")

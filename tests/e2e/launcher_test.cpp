@@ -1,9 +1,8 @@
 // The launcher of a game folder on the real binary, driven by LAUNCHER_SCRIPT, with a fake
 // xdg-open and a fake game program that record what they were asked to open.
 
-#include <gtest/gtest.h>
-
 #include <SDL2/SDL.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
@@ -66,9 +65,9 @@ struct Launcher : ::testing::Test {
 };
 
 TEST_F(Launcher, TheMenuButtonsOpenTheReadmeTheOrderingPageAndTheGameThenTheOrderingDialog) {
-  std::string log = run(
-      "click Help/ReadMe\nclick Order Online\nclick PLAY GAME\n"
-      "click Order Online\nclick Exit\n");
+  std::string log =
+      run("click Help/ReadMe\nclick Order Online\nclick PLAY GAME\n"
+          "click Order Online\nclick Exit\n");
   EXPECT_NE(log.find("shows the main menu\nnotice.txt fills the text box"), std::string::npos) << log;
   EXPECT_NE(log.find("clicked \"PLAY GAME\"\nstarted ./quarnexe\nshows the ordering dialog\n"
                      "order.txt leaves the text box empty"),
@@ -98,8 +97,8 @@ TEST_F(Launcher, TheMenuShowsTheBannerTheNoticeAndTheButtons) {
   ASSERT_TRUE(top && scrolled);
   auto pixel = [](SDL_Surface* s, int x, int y) {
     Uint8 r = 0, g = 0, b = 0;
-    SDL_GetRGB(*reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch + x * 4), s->format, &r,
-               &g, &b);
+    SDL_GetRGB(*reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch + x * 4), s->format,
+               &r, &g, &b);
     return (r << 16) | (g << 8) | b;
   };
   EXPECT_EQ(pixel(top, 5, 5), 0x24488C) << "the banner";

@@ -1,8 +1,8 @@
 // Where the list's screen finds its cells, and the hint each cell gives.
 
-#include <gtest/gtest.h>
-
 #include "editor/executable_screen.h"
+
+#include <gtest/gtest.h>
 
 namespace quarn {
 namespace {
@@ -19,9 +19,9 @@ TEST(ExecutableScreen, CellsAndTheirHints) {
       {300, 30, 20, 0, "Select the project to compile as sub-project 021"},
       {300, 28 + 22 * 19 + 16, 480, 19, "Select the project to compile as sub-project 500"},
       {370, 72, 0, 2, "Switch project compilation On/Off"},
-      {370, 28 + 17, 0, -1, "SELF-EXECUTABLE EDITOR"},  // between two rows
-      {60, 30, 0, -1, "SELF-EXECUTABLE EDITOR"},        // between two columns
-      {500, 100, 0, -1, "SELF-EXECUTABLE EDITOR"},      // the buttons
+      {370, 28 + 17, 0, -1, "SELF-EXECUTABLE EDITOR"},       // between two rows
+      {60, 30, 0, -1, "SELF-EXECUTABLE EDITOR"},             // between two columns
+      {500, 100, 0, -1, "SELF-EXECUTABLE EDITOR"},           // the buttons
       {100, 28 + 22 * 20, 0, -1, "SELF-EXECUTABLE EDITOR"},  // below the last row
   };
   for (const Case& c : cases) {

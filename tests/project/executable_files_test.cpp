@@ -181,7 +181,8 @@ TEST(CopyProgram, CopiesAnExecutableAndWritesNothingWithoutASource) {
   EXPECT_EQ(test::readFile(dir / "copy"),
             "Game" + std::string(28, ' ') + "\x40" + std::string(9, '\0') + marker);
   EXPECT_NE(fs::status(dir / "copy").permissions() & fs::perms::owner_exec, fs::perms::none);
-  EXPECT_EQ(copyProgram((dir / "none").string(), (dir / "copy2").string(), "Game"), ProgramCopy::SourceMissing);
+  EXPECT_EQ(copyProgram((dir / "none").string(), (dir / "copy2").string(), "Game"),
+            ProgramCopy::SourceMissing);
   EXPECT_FALSE(fs::exists(dir / "copy2"));
 }
 
