@@ -14,6 +14,7 @@
 #include "app/run_pipeline.h"
 #include "core/crlf_lines.h"
 #include "core/engine.h"
+#include "core/file_bytes.h"
 #include "core/file_ops.h"
 #include "core/scramble.h"
 #include "core/staged_file.h"
@@ -25,6 +26,7 @@
 #include "platform/run_control.h"
 #include "platform/video/video_playback.h"
 #include "project/collision_file.h"
+#include "project/level_integrity.h"
 #include "project/project_file.h"
 #include "project/project_session.h"
 #include "world/save_file.h"
@@ -225,6 +227,23 @@ int32_t savedSubProject(Engine& engine) {
   return header.subProject;
 }
 
+// A level that does not match levels.crc, or does not unscramble to project text, was damaged
+// or tampered with after the game was compiled: playing it could do anything.
+bool levelIntact(Engine& engine, const std::string& path, int32_t n) {
+  std::string stored;
+  std::string checksums;
+  FileRead r = readFileBytes(path, size_t{64} << 20, stored);
+  readFileBytes(base(engine) + kLevelChecksumFile, 1 << 20, checksums);
+  if (r == FileRead::Ok && checkLevel(subProjectFileName(n), stored, checksums) == LevelCheck::Intact)
+    return true;
+  char number[16];
+  std::snprintf(number, sizeof number, "%03d", n);
+  editorMessageBox(engine,
+                   std::string("Sub-project ") + number + " is damaged, error!|The game cannot go on.",
+                   " OK ", "");
+  return false;
+}
+
 }  // namespace
 
 std::string subProjectFileName(int32_t n) {
@@ -272,6 +291,10 @@ void playGame(Engine& engine) {
       char number[16];
       std::snprintf(number, sizeof number, "%03d", n);
       editorMessageBox(engine, std::string("Sub-project ") + number + " not found, error!", " OK ", "");
+      break;
+    }
+    if (!levelIntact(engine, path, n)) {
+      run.exitRequest = kExitToSystem;
       break;
     }
     game.subProject = n;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "app/executable_compiler.h"
 #include "app/game_player.h"
 #include "app/project_tasks.h"
 #include "app/run_tasks.h"
@@ -17,6 +18,7 @@
 #include "editor/brain_editor.h"
 #include "editor/display_tasks.h"
 #include "editor/editor_messages.h"
+#include "editor/executable_screen.h"
 #include "editor/list_chooser.h"
 #include "editor/parameter_editor.h"
 #include "platform/input_waits.h"
@@ -38,9 +40,10 @@ bool screenNotAvailable(Engine& engine) {
   return true;
 }
 
+bool executableCompilerTask(Engine& engine);
+
 constexpr char kCollisionEditor[] = "The collision channel editor";
 constexpr char kVirtualEditor[] = "The virtual editor";
-constexpr char kExeCompiler[] = "The executable compiler screen";
 constexpr char kVisualEditor[] = "The visual editor";
 constexpr char kExplodeTool[] = "The explode tool";
 constexpr char kRenameTool[] = "The animation rename tool";
@@ -50,7 +53,7 @@ constexpr RunModeTask kTasks[] = {
     {2, "collision channel editor", true, screenNotAvailable<kCollisionEditor>},
     {3, "virtual editor", true, screenNotAvailable<kVirtualEditor>},
     {5, "element parameter editor", true, parameterEditorTask},
-    {6, "executable compiler", false, screenNotAvailable<kExeCompiler>},
+    {6, "executable compiler", false, executableCompilerTask},
     {7, "visual editor", false, screenNotAvailable<kVisualEditor>},
     {8, "explode tool", false, screenNotAvailable<kExplodeTool>},
     {9, "animation rename tool", false, screenNotAvailable<kRenameTool>},
@@ -79,7 +82,19 @@ const RunModeTask* findRunModeTask(int32_t runMode) {
   return nullptr;
 }
 
-bool testRun(Engine& engine) {
+// The editor-only stretch. A game folder's copy of the program never performs an editor task,
+// so the executable compiler blanks what lies between the two marker sequences in its copy
+// (project/copy_program.h). The markers are data in the code section that nothing executes;
+// this file is compiled without top-level reordering, so the functions below stay between them.
+#define QUARN_EDITOR_ONLY __attribute__((section(".text.quarn_editor_only"), noinline))
+#define QUARN_EDITOR_MARKER                                     \
+  asm(".pushsection .text.quarn_editor_only,\"ax\",@progbits\n" \
+      ".byte 0x40, 0x48, 0x83, 0xC0, 0x03, 0x83, 0xE8, 0x03\n"  \
+      ".popsection")
+
+QUARN_EDITOR_MARKER;
+
+QUARN_EDITOR_ONLY bool testRun(Engine& engine) {
   std::string temp = base(engine) + "temp/";
   std::string wasOk = temp + "wasok.dat";
   std::remove(wasOk.c_str());
@@ -101,10 +116,49 @@ bool testRun(Engine& engine) {
   return true;
 }
 
-void runMainDriver(Engine& engine) {
+namespace {
+
+// RunMode 6: the list's screen, from which the compilation starts.
+QUARN_EDITOR_ONLY bool executableCompilerTask(Engine& engine) {
+  executableEditor(engine, [](Engine& e) { compileExecutable(e); });
+  return true;
+}
+
+// Everything runmode.ini asks of the program besides playing a game.
+QUARN_EDITOR_ONLY void runEditorTask(Engine& engine, const RunModeFile& runMode) {
+  assign(*engine.paths.dataDirectory, base(engine) + "data/");
+  engine.standAlone = false;
+  clearWords(engine.memory, Arena::GlobalVariables, 2048);
+  clearWords(engine.memory, Arena::CollisionChannels, arenaCapacity(Arena::CollisionChannels) / 4);
+  loadEditorSettingsForTask(engine);
+  waitMouseReleased(engine);
+  waitKeysReleased(engine);
+  engine.session->projectPath = runMode.projectPath;
+  if (runMode.runMode < 6 || runMode.runMode > 10) loadProjectForTask(engine);
+  engine.currentElement = runMode.number(1);
+  engine.editorElement = runMode.number(1);
+  engine.editorShownElement = runMode.number(1);
+
+  if (const RunModeTask* task = findRunModeTask(runMode.runMode)) {
+    bool saveWanted = task->perform(engine);
+    if (task->saveAfter && saveWanted) {
+      saveEditorSettingsForTask(engine);
+      saveProjectForTask(engine);
+    }
+  } else {
+    engine.log.warn("RunMode " + std::to_string(runMode.runMode) + " names no task; nothing to do");
+  }
+}
+
+}  // namespace
+
+QUARN_EDITOR_MARKER;
+
+void runMainDriver(Engine& engine, bool gameProgram) {
   SDL_ShowCursor(SDL_DISABLE);
   brainLibrary(engine).dialogs = editorDialogScreens(engine);
-  RunModeFile runMode = readRunModeFile(base(engine) + kRunModeFileName, engine.strings);
+  RunModeFile runMode;
+  if (!gameProgram) runMode = readRunModeFile(base(engine) + kRunModeFileName, engine.strings);
   emptyKeyQueue(engine);
   engine.noEncrypt = fileExists(base(engine) + "noencrypt.txt");
 
@@ -115,28 +169,7 @@ void runMainDriver(Engine& engine) {
     engine.running = true;
     playGame(engine);
   } else {
-    assign(*engine.paths.dataDirectory, base(engine) + "data/");
-    engine.standAlone = false;
-    clearWords(engine.memory, Arena::GlobalVariables, 2048);
-    clearWords(engine.memory, Arena::CollisionChannels, arenaCapacity(Arena::CollisionChannels) / 4);
-    loadEditorSettingsForTask(engine);
-    waitMouseReleased(engine);
-    waitKeysReleased(engine);
-    engine.session->projectPath = runMode.projectPath;
-    if (runMode.runMode < 6 || runMode.runMode > 10) loadProjectForTask(engine);
-    engine.currentElement = runMode.number(1);
-    engine.editorElement = runMode.number(1);
-    engine.editorShownElement = runMode.number(1);
-
-    if (const RunModeTask* task = findRunModeTask(runMode.runMode)) {
-      bool saveWanted = task->perform(engine);
-      if (task->saveAfter && saveWanted) {
-        saveEditorSettingsForTask(engine);
-        saveProjectForTask(engine);
-      }
-    } else {
-      engine.log.warn("RunMode " + std::to_string(runMode.runMode) + " names no task; nothing to do");
-    }
+    runEditorTask(engine, runMode);
   }
   SDL_ShowCursor(SDL_ENABLE);
 }

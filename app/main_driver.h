@@ -20,7 +20,8 @@ struct RunModeTask {
 // The task for a RunMode, or nullptr for the modes that do nothing (4, 10, 11, 12, others).
 const RunModeTask* findRunModeTask(int32_t runMode);
 
-void runMainDriver(Engine& engine);
+// A game program (`gameProgram`) plays its folder whatever runmode.ini says.
+void runMainDriver(Engine& engine, bool gameProgram = false);
 
 // RunMode 1: delete temp/wasok.dat, run the project, report it, save a recorded track, and
 // write temp/wasok.dat holding "wasok" as proof that the run ended normally.

@@ -42,13 +42,13 @@ std::string currentDirectoryWithSlash() {
 
 bool exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
-void setPaths(Engine& engine) {
+void setPaths(Engine& engine, ProgramRole role) {
   std::string base = currentDirectoryWithSlash();
   if (static_cast<int32_t>(base.size()) > kMaxPathLength)
     engine.log.warn("The program folder's path is longer than " + std::to_string(kMaxPathLength) +
                     " characters; file names built on it will be refused");
   assign(*engine.paths.baseDirectory, base);
-  bool editorTask = exists(base + kRunModeFileName);
+  bool editorTask = role == ProgramRole::Studio && exists(base + kRunModeFileName);
   assign(*engine.paths.dataDirectory, editorTask ? base + "data/" : base);
   assign(*engine.paths.tempFilePath, base + "temp.tmp");
 }
@@ -140,7 +140,7 @@ void shutDown(Engine& engine) {
 
 }  // namespace
 
-int runProgram(int argc, char** argv) {
+int runProgram(int argc, char** argv, ProgramRole role) {
   // First, so that a signal at any later moment asks the program to leave rather than
   // killing it half-way through a task, and before SDL would put its own handlers in.
   installLeaveHandlers();
@@ -155,7 +155,7 @@ int runProgram(int argc, char** argv) {
   }
   warnAboutAutomation(engine);
   if (!readScript(engine)) return kBadScriptExit;
-  setPaths(engine);
+  setPaths(engine, role);
   loadStartupData(engine);
   if (exists(engine.paths.baseDirectory->str() + "netmode.ini") && !startNetworkSession(engine)) {
     shutDown(engine);
@@ -168,7 +168,7 @@ int runProgram(int argc, char** argv) {
     const EngineSettings& settings = engine.platform->settings;
     startSoundSystem(engine, SoundSettings{settings.sound, settings.soundMixing});
     if (openJoysticks(engine))
-      runMainDriver(engine);
+      runMainDriver(engine, role == ProgramRole::Game);
     else
       status = kBadScriptExit;
   }

@@ -3,6 +3,10 @@
 
 namespace quarn {
 
-int runProgram(int argc, char** argv);
+// Which program runs: the studio's `quarn`, which performs the task runmode.ini names (or plays
+// the folder as a game without one), or a game folder's `quarnexe`, which always plays its folder.
+enum class ProgramRole { Studio, Game };
+
+int runProgram(int argc, char** argv, ProgramRole role = ProgramRole::Studio);
 
 }  // namespace quarn

@@ -15,6 +15,7 @@ packages=(
   libxbyak-dev                         # x86-64 machine code for brains
   libopenal-dev                        # element sounds: 3D sources, listener, Doppler, pitch (OpenAL Soft)
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev  # FFmpeg: a game's cut-scene videos and their sound
+  libsdl2-ttf-dev zlib1g-dev           # the launcher's texts; the CRC-32 of a game's levels
   libenet-dev                          # network sessions: UDP with reliable, sequenced channels (ENet)
   libassimp-dev                        # reading .x models (only its X importer is used, in a child process)
 )
