@@ -1,5 +1,6 @@
 // A running project's per-frame scene work over plain OpenGL: 256 elements (a camera, a light
-// and 254 visuals of 200 lit triangles, each turning a little every frame) copied from the
+// and 254 visuals of 200 lit triangles facing the camera, each turning a little about its own
+// forward axis every frame, so that what is drawn stays the same) copied from the
 // element table into the scene (fixed-point turns, positions, visibility) and drawn through
 // the camera into a 1024 x 768 back surface, side by side with the scene layer's floor: a
 // minimal hand-written loop that draws the same vertex buffers with the same shader and
@@ -113,7 +114,7 @@ int main(int argc, char** argv) {
       meshes.push_back(m);
       int k = i - 2;
       r.position = {(k % 16 * 512000) - 7 * 512000, (k / 16 * 512000) - 7 * 512000, k % 7 * 153600};
-      r.rotation = {0, 92160 + k * 100, 0};
+      r.rotation = {0, 92160 + (k % 5) * 1000, k * 100};
     }
   }
   table[0].position = {0, 0, -20 * 512000};
@@ -128,14 +129,16 @@ int main(int argc, char** argv) {
   buildScene(*scene, memory, &renderer, input);
 
   auto sceneFrame = [&] {
-    for (int i = 2; i < kElements; ++i) table[i].rotation.y += 512;
+    for (int i = 2; i < kElements; ++i) table[i].rotation.z += 512;
     surface.bind();
     updateScene(*scene, memory, kElements);
     renderer.fill(*scene->slots[0].viewport, kHeight, {0.1f, 0.1f, 0.2f});
     drawScene(*scene, renderer, memory, kElements, kHeight);
     glFinish();
   };
+  renderer.resetStats();
   sceneFrame();  // leaves the per-render uniforms (lights, fog, camera) in the program
+  std::printf("scene per frame: %u draw calls\n", renderer.stats().drawCalls);
   const gfx::SceneShader& s = renderer.shader();
   std::vector<glm::mat4> worlds;
   std::vector<glm::mat3> normals;
@@ -162,7 +165,12 @@ int main(int argc, char** argv) {
   };
   floorFrame();
 
-  std::vector<double> sceneMs, floorMs;
+  // The copy from the element table alone, without drawing.
+  auto updateOnly = [&] {
+    for (int i = 2; i < kElements; ++i) table[i].rotation.z += 512;
+    updateScene(*scene, memory, kElements);
+  };
+  std::vector<double> sceneMs, floorMs, updateMs;
   auto time = [](auto&& draw) {
     auto start = std::chrono::steady_clock::now();
     draw();
@@ -172,13 +180,15 @@ int main(int argc, char** argv) {
     for (int i = 0; i < frames; ++i) {
       sceneMs.push_back(time(sceneFrame));
       floorMs.push_back(time(floorFrame));
+      updateMs.push_back(time(updateOnly));
     }
   double sceneTime = medianMs(sceneMs), floor = medianMs(floorMs);
   std::printf(
       "%d elements (%zu visuals x 200 triangles) at %d x %d, median of %zu frames: update and draw %.2f ms, "
       "floor %.2f ms\n",
       kElements, meshes.size(), kWidth, kHeight, sceneMs.size(), sceneTime, floor);
-  std::printf("scene / floor: %.3f\n", sceneTime / floor);
+  std::printf("scene / floor: %.3f   of which the update alone: %.2f ms\n", sceneTime / floor,
+              medianMs(updateMs));
   tearDownScene(*scene);
   return 0;
 }

@@ -43,7 +43,7 @@ void drawScene(SceneState& scene, gfx::Renderer& renderer, const EngineMemory& m
   if (!scene.built) return;
   forEachCamera(scene, memory, elementCount, [&](gfx::Viewport& viewport) {
     renderer.clearDepth(viewport, surfaceHeight);
-    if (scene.settings.backgroundMode == 1) {
+    if (scene.settings.backgroundMode == 1 && !scene.backdropRoot->children().empty()) {
       glm::vec3 eye = viewport.camera()->position(nullptr);
       for (const auto& child : scene.backdropRoot->children()) child->setPosition(nullptr, eye);
       renderer.render(viewport, *scene.backdropRoot, surfaceHeight);
@@ -51,10 +51,12 @@ void drawScene(SceneState& scene, gfx::Renderer& renderer, const EngineMemory& m
       renderer.fill(viewport, surfaceHeight, scene.backdropRoot->background());
     }
     renderer.render(viewport, *scene.worldRoot, surfaceHeight);
-    if (!scene.settings.flatsPriority) renderer.render(viewport, *scene.sortedRoot, surfaceHeight);
+    // A root with nothing under it would still cost a pass over the lights and the GL state.
+    bool flats = !scene.sortedRoot->children().empty();
+    if (flats && !scene.settings.flatsPriority) renderer.render(viewport, *scene.sortedRoot, surfaceHeight);
     if (scene.settings.shadows) drawShadows(scene, renderer, viewport, surfaceHeight);
   });
-  if (scene.settings.flatsPriority) {
+  if (scene.settings.flatsPriority && !scene.sortedRoot->children().empty()) {
     forEachCamera(scene, memory, elementCount, [&](gfx::Viewport& viewport) {
       renderer.render(viewport, *scene.sortedRoot, surfaceHeight);
     });
