@@ -332,6 +332,9 @@ uint64_t mappedBytes() {
 }
 
 [[noreturn]] void runChild(int out, std::span<const uint8_t> bytes) {
+  // A fault in the importer ends the child by its signal, quietly: no handler inherited from
+  // the engine (or a sanitizer runtime) reports it as if the engine had crashed.
+  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) std::signal(sig, SIG_DFL);
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
   // Sanitizer runtimes reserve terabytes of address space up front; under them the cap is left
   // off rather than starving the child.
@@ -412,6 +415,11 @@ std::optional<XModel> importIsolated(std::span<const uint8_t> bytes, std::string
   }
   if (WIFSIGNALED(status)) {
     fail(problem, "the model importer failed on this file (signal " + std::to_string(WTERMSIG(status)) + ")");
+    return std::nullopt;
+  }
+  if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
+    fail(problem,
+         "the model importer failed on this file (exit " + std::to_string(WEXITSTATUS(status)) + ")");
     return std::nullopt;
   }
   return deserialise(answer, problem);
