@@ -386,7 +386,7 @@ void NetSession::handleJoinRequest(ENetPeer* from, std::string name) {
 
 void NetSession::handleHello(ENetPeer* from, const uint8_t* p, const uint8_t* end) {
   uint32_t order = 0;
-  if (!takeU32(p, end, order) || order == myOrder_) return;
+  if (!takeU32(p, end, order) || order == myOrder_ || order >= kMaxOrder) return;
   if (Member* m = memberByOrder(order)) {
     if (!m->peer) m->peer = from;
     return;
@@ -399,6 +399,15 @@ void NetSession::handleHello(ENetPeer* from, const uint8_t* p, const uint8_t* en
   m.port = from->address.port;
   m.name = cleanName(std::string(p, end));
   m.peer = from;
+  if (isHost_) {
+    // A player that reached this copy only after it took over: back in the list.
+    m.listed = true;
+    nextOrder_ = std::max(nextOrder_, order + 1);
+    members_.push_back(m);
+    notice("\"" + m.name + "\" has joined\r\n");
+    sendSessionList();
+    return;
+  }
   members_.push_back(m);
 }
 

@@ -200,16 +200,17 @@ TEST(NetworkE2e, ThreeCopiesPlayOneProjectAndTheHostHandsOver) {
 }
 
 // A copy of another game on the same port: both mark the mismatch, neither takes the other's
-// state.
+// state. Hearing nobody of its own game, each sends every 90 steps, so both play long enough
+// for two sends.
 TEST(NetworkE2e, APacketOfAnotherGameMarksTheMismatch) {
   std::string port = std::to_string(testPort() + 3);
   Player a(1, "[Settings]\r\nMode=0\r\nPortNumber=" + port + "\r\nPlayerName=alpha\r\n");
   Player other(2, joinIni(port, "other", "GameId=0x1234\r\n"));
-  test::RunningProgram hosting(a.dir / "quarn", a.dir.path(), a.args(), a.env(150), true);
+  test::RunningProgram hosting(a.dir / "quarn", a.dir.path(), a.args(), a.env(240), true);
   ASSERT_TRUE(hosting.started());
   ASSERT_TRUE(waitForLog(a, "Hosting a network session", 20000)) << a.log();
   test::ProcessResult ro =
-      test::runProgram(other.dir / "quarn", other.dir.path(), other.args(), other.env(90), 60, true);
+      test::runProgram(other.dir / "quarn", other.dir.path(), other.args(), other.env(200), 60, true);
   test::ProcessResult ra = hosting.wait(60000);
   ASSERT_FALSE(ra.timedOut || ro.timedOut);
   ASSERT_NE(other.log().find("Joined a network session"), std::string::npos) << other.log();
