@@ -226,9 +226,10 @@ TEST_F(Executable, LevelsThatCannotBeCompiledAreLeftOutAndSaidSo) {
   fs::create_directories(studio / "projects/game/folder.prj");
   test::writeFile(studio / "projects/game/bad.prj", project("if\r\n"));
   list({"./projects/game/one.prj", "./projects/game/missing.prj", "./projects/game/bad.prj",
-        "./projects/game/folder.prj"});
+        "./projects/game/folder.prj", "./projects/game/two.prj"});
   std::string log = compile();
   EXPECT_TRUE(fs::exists(game / "level001.prj"));
+  EXPECT_TRUE(fs::exists(game / "level005.prj")) << "a level after the bad ones compiles";
   for (const char* name : {"level002.prj", "level003.prj", "level004.prj"})
     EXPECT_FALSE(fs::exists(game / name));
   EXPECT_NE(log.find("missing.prj' of level 002 does not exist"), std::string::npos) << log;
