@@ -136,6 +136,16 @@ void drawLayersBeforeScene(Engine& engine, std::span<const FillRect> viewportFil
 void drawLayersAfterScene(Engine& engine) {
   Layers2dState& state = layers(engine);
   const EngineMemory& memory = engine.memory;
+  // Nothing to draw leaves the surface as it is, without reading it back.
+  bool any = engine.run.debugRequested || state.flashColour >= 0 || state.shownPicture.width > 0 ||
+             !state.text.empty();
+  const ElementRecord* records = elementTable(memory);
+  for (int32_t i = 0; i <= std::min(engine.world->lastElement, kElementCount - 1) && !any; ++i)
+    any = drawnOfKind(memory, records[i], kTagSprite) || drawnOfKind(memory, records[i], kTagCounter);
+  if (!any) {
+    ++state.frameCounter;
+    return;
+  }
   if (!lockSurface(engine, false)) return;
   PixelCanvas& canvas = state.canvas;
   const PixelCanvas& shown = state.shownPicture;
