@@ -177,7 +177,10 @@ void drawLayersAfterScene(Engine& engine) {
     }
   }
   std::string problem;
-  if (!state.text.draw(canvas, &problem)) engine.log.warn("The text list is not drawn: " + problem);
+  if (!state.text.draw(canvas, &problem) && !state.textMissing) {
+    engine.log.warn("The text list is not drawn: " + problem);
+    state.textMissing = true;
+  }
   if (engine.run.debugRequested) {
     char line[64];
     std::snprintf(line, sizeof line, "Debug value: %d (HEX: 0x%08X)", engine.run.debugValue,
@@ -238,6 +241,7 @@ void clearLayers2d(Engine& engine) {
   state.flashColour = -1;
   state.shownPicture = {};
   state.surfaceMissing = false;
+  state.textMissing = false;
 }
 
 }  // namespace quarn
