@@ -136,6 +136,16 @@ void drawLayersBeforeScene(Engine& engine, std::span<const FillRect> viewportFil
 void drawLayersAfterScene(Engine& engine) {
   Layers2dState& state = layers(engine);
   const EngineMemory& memory = engine.memory;
+  // Nothing to draw leaves the surface as it is, without reading it back.
+  bool any = engine.run.debugRequested || state.flashColour >= 0 || state.shownPicture.width > 0 ||
+             !state.text.empty();
+  const ElementRecord* records = elementTable(memory);
+  for (int32_t i = 0; i <= std::min(engine.world->lastElement, kElementCount - 1) && !any; ++i)
+    any = drawnOfKind(memory, records[i], kTagSprite) || drawnOfKind(memory, records[i], kTagCounter);
+  if (!any) {
+    ++state.frameCounter;
+    return;
+  }
   if (!lockSurface(engine, false)) return;
   PixelCanvas& canvas = state.canvas;
   const PixelCanvas& shown = state.shownPicture;
@@ -167,7 +177,10 @@ void drawLayersAfterScene(Engine& engine) {
     }
   }
   std::string problem;
-  if (!state.text.draw(canvas, &problem)) engine.log.warn("The text list is not drawn: " + problem);
+  if (!state.text.draw(canvas, &problem) && !state.textMissing) {
+    engine.log.warn("The text list is not drawn: " + problem);
+    state.textMissing = true;
+  }
   if (engine.run.debugRequested) {
     char line[64];
     std::snprintf(line, sizeof line, "Debug value: %d (HEX: 0x%08X)", engine.run.debugValue,
@@ -228,6 +241,7 @@ void clearLayers2d(Engine& engine) {
   state.flashColour = -1;
   state.shownPicture = {};
   state.surfaceMissing = false;
+  state.textMissing = false;
 }
 
 }  // namespace quarn

@@ -43,6 +43,7 @@ struct Layers2dState {
   PixelCanvas shownPicture;
   int64_t flashColour = -1;     // `flash`: covers the next frame drawn (0x00RRGGBB), -1: none
   bool surfaceMissing = false;  // the back surface could not be read: said once a run
+  bool textMissing = false;     // no font could be opened: said once a run
   PixelCanvas canvas;           // the back surface while a phase draws on it
   std::vector<uint8_t> rgba;
 };

@@ -76,6 +76,7 @@ class TextLayer {
   void setFont(int32_t font, const FontChoice& choice);
   const FontChoice& font(int32_t font) const { return fonts_[font & (kFontCount - 1)]; }
 
+  bool empty() const { return list_.empty(); }
   // The list's words, end marker included.
   std::vector<int32_t> words() const;
 
