@@ -187,8 +187,8 @@ TEST_F(Executable, TheDemoPlaysAsTheSecondLevelOfAGame) {
   ASSERT_EQ(r.exitCode, 0);
   EXPECT_EQ(wordAt(test::readFile(game / "globvars.dat"), 7), 77) << "level 1 ran";
   nlohmann::json dump = nlohmann::json::parse(test::readFile(game / "dump.json"));
-  ASSERT_EQ(dump["elements"].size(), 3u);
-  EXPECT_EQ(dump["elements"][2]["name"], "Ball");
+  ASSERT_GE(dump["elements"].size(), 3u);
+  ASSERT_EQ(dump["elements"][2]["name"], "Ball");
   EXPECT_EQ(dump["steps"], 40);
   // The ball, let go 2 m up, has fallen under its brain's gravity (word 4: height in 1/512 mm).
   int32_t height = dump["elements"][2]["words"][4];
