@@ -11,12 +11,11 @@
 
 #include "project/boundary_builder.h"
 #include "project/ground_map_file.h"
+#include "fuzz/fuzz_check.h"
 
 namespace {
 
-void check(bool ok) {
-  if (!ok) std::abort();
-}
+using quarn::fuzz::check;
 
 class Input {
  public:

@@ -13,14 +13,13 @@
 #include "brain/backends/emitter.h"
 #include "brain/compiler/instruction_table.h"
 #include "brain/compiler/string_pool.h"
+#include "fuzz/fuzz_check.h"
 
 namespace {
 
 using namespace quarn;
 
-void check(bool ok) {
-  if (!ok) std::abort();
-}
+using quarn::fuzz::check;
 
 class CheckingEmitter : public Emitter {
  public:

@@ -16,14 +16,13 @@
 #include "brain/backends/interp_backend.h"
 #include "brain/compiler/string_pool.h"
 #include "world/element_handle.h"
+#include "fuzz/fuzz_check.h"
 
 namespace {
 
 using namespace quarn;
 
-void check(bool ok) {
-  if (!ok) std::abort();
-}
+using quarn::fuzz::check;
 
 struct IgnoredErrors : RuntimeErrors {
   void raise(std::string_view) override {}

@@ -12,14 +12,9 @@
 #include "project/game_files.h"
 #include "project/level_integrity.h"
 #include "project/multi_project_list.h"
+#include "fuzz/fuzz_check.h"
 
-namespace {
-
-void check(bool ok) {
-  if (!ok) std::abort();
-}
-
-}  // namespace
+using quarn::fuzz::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace quarn;

@@ -9,12 +9,11 @@
 
 #include "platform/picture_file.h"
 #include "scene/counter_glyphs.h"
+#include "fuzz/fuzz_check.h"
 
 namespace {
 
-void check(bool ok) {
-  if (!ok) std::abort();
-}
+using quarn::fuzz::check;
 
 void exercise(std::span<const uint8_t> indices, int32_t width, int32_t height,
               const std::array<uint32_t, 256>& palette, int32_t value, int32_t place) {

@@ -8,14 +8,9 @@
 #include "project/ground_map_file.h"
 #include "world/collision_contact.h"
 #include "world/volumes.h"
+#include "fuzz/fuzz_check.h"
 
-namespace {
-
-void check(bool ok) {
-  if (!ok) std::abort();
-}
-
-}  // namespace
+using quarn::fuzz::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace quarn;

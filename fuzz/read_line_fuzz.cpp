@@ -12,12 +12,11 @@
 #include "core/file_ops.h"
 #include "core/file_slots.h"
 #include "core/string_state.h"
+#include "fuzz/fuzz_check.h"
 
 namespace {
 
-void check(bool ok) {
-  if (!ok) std::abort();
-}
+using quarn::fuzz::check;
 
 std::string slurp(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

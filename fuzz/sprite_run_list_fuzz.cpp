@@ -12,12 +12,11 @@
 
 #include "scene/pixel_canvas.h"
 #include "scene/sprite_run_list.h"
+#include "fuzz/fuzz_check.h"
 
 namespace {
 
-void check(bool ok) {
-  if (!ok) std::abort();
-}
+using quarn::fuzz::check;
 
 int32_t wordAt(const uint8_t* p) {
   int32_t v;

@@ -15,12 +15,11 @@
 #include "core/engine_memory.h"
 #include "world/element_handle.h"
 #include "world/tracks.h"
+#include "fuzz/fuzz_check.h"
 
 namespace {
 
-void check(bool ok) {
-  if (!ok) std::abort();
-}
+using quarn::fuzz::check;
 
 constexpr uint32_t kGuard = 64;
 constexpr uint8_t kGuardByte = 0xA5;
