@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/scene_floor.h"
 #include "platform/gfx/back_surface.h"
 #include "platform/gfx/frame.h"
 #include "platform/gfx/gl_context.h"
@@ -29,35 +30,13 @@
 namespace {
 
 using namespace quarn::gfx;
+using quarn::bench::medianMs;
+using quarn::bench::patch;
+using quarn::bench::timeMs;
 
 constexpr int kMeshes = 256;
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
-
-// A gently domed 10 x 10 patch: 200 triangles.
-std::shared_ptr<Mesh> patch(float hue) {
-  std::vector<glm::vec3> v;
-  for (int j = 0; j <= 10; ++j)
-    for (int i = 0; i <= 10; ++i) {
-      float x = static_cast<float>(i) / 10.0f - 0.5f, y = static_cast<float>(j) / 10.0f - 0.5f;
-      v.push_back({x, y, (x * x + y * y) * 0.5f});
-    }
-  std::vector<Face> faces;
-  for (int j = 0; j < 10; ++j)
-    for (int i = 0; i < 10; ++i) {
-      auto at = [](int a, int b) { return static_cast<uint32_t>(b * 11 + a); };
-      glm::vec4 colour(hue, 1.0f - hue, 0.5f, 1.0f);
-      faces.push_back(Face{{at(i, j), at(i, j + 1), at(i + 1, j + 1)}, colour, {}});
-      faces.push_back(Face{{at(i, j), at(i + 1, j + 1), at(i + 1, j)}, colour, {}});
-    }
-  std::string error;
-  return Mesh::build(std::move(v), std::move(faces), error);
-}
-
-double medianMs(std::vector<double> t) {
-  std::sort(t.begin(), t.end());
-  return t[t.size() / 2];
-}
 
 }  // namespace
 
@@ -112,42 +91,18 @@ int main(int argc, char** argv) {
   layerFrame();  // also leaves the per-render uniforms (lights, fog, camera) in the program
   std::printf("layer per frame: %u draw calls, %u state changes\n", renderer.stats().drawCalls,
               renderer.stats().stateChanges);
-  const SceneShader& s = renderer.shader();
-  std::vector<glm::mat4> worlds;
-  std::vector<glm::mat3> normals;
-  for (Frame* f : items) {
-    worlds.push_back(f->worldMatrix());
-    normals.push_back(glm::transpose(glm::inverse(glm::mat3(worlds.back()))));
-  }
+  quarn::bench::FloorScene floorScene;
+  for (size_t i = 0; i < items.size(); ++i) floorScene.add(meshes[i], items[i]->worldMatrix());
   auto floorFrame = [&] {
-    surface.bind();
-    glViewport(0, 0, kWidth, kHeight);
-    glClearColor(0.1f, 0.1f, 0.2f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glUseProgram(s.program);
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_CULL_FACE);
-    for (size_t i = 0; i < meshes.size(); ++i) {
-      glUniformMatrix4fv(s.model, 1, GL_FALSE, glm::value_ptr(worlds[i]));
-      glUniformMatrix3fv(s.normalMatrix, 1, GL_FALSE, glm::value_ptr(normals[i]));
-      glUniform3fv(s.objectCentre, 1, glm::value_ptr(glm::vec3(worlds[i][3])));
-      glBindVertexArray(meshes[i]->vertexArray());
-      glDrawArrays(GL_TRIANGLES, 0, meshes[i]->vertexCount());
-    }
-    glFinish();
+    quarn::bench::drawFloorFrame(surface, renderer.shader(), floorScene, kWidth, kHeight);
   };
   floorFrame();
 
   std::vector<double> layerMs, floorMs;
-  auto time = [](auto&& draw) {
-    auto start = std::chrono::steady_clock::now();
-    draw();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  };
   for (int round = 0; round < 6; ++round)
     for (int i = 0; i < frames; ++i) {
-      layerMs.push_back(time(layerFrame));
-      floorMs.push_back(time(floorFrame));
+      layerMs.push_back(timeMs(layerFrame));
+      floorMs.push_back(timeMs(floorFrame));
     }
   double layer = medianMs(layerMs), floor = medianMs(floorMs);
   std::printf("%d meshes x 200 triangles at %d x %d, median of %zu frames: layer %.2f ms, floor %.2f ms\n",

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/scene_floor.h"
 #include "core/engine_log.h"
 #include "core/lookup_tables.h"
 #include "platform/gfx/back_surface.h"
@@ -34,34 +35,13 @@
 namespace {
 
 using namespace quarn;
+using bench::medianMs;
+using bench::patch;
+using bench::timeMs;
 
 constexpr int kElements = 256;
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
-
-std::shared_ptr<gfx::Mesh> patch(float hue) {
-  std::vector<glm::vec3> v;
-  for (int j = 0; j <= 10; ++j)
-    for (int i = 0; i <= 10; ++i) {
-      float x = static_cast<float>(i) / 10.0f - 0.5f, y = static_cast<float>(j) / 10.0f - 0.5f;
-      v.push_back({x, y, (x * x + y * y) * 0.5f});
-    }
-  std::vector<gfx::Face> faces;
-  for (int j = 0; j < 10; ++j)
-    for (int i = 0; i < 10; ++i) {
-      auto at = [](int a, int b) { return static_cast<uint32_t>(b * 11 + a); };
-      glm::vec4 colour(hue, 1.0f - hue, 0.5f, 1.0f);
-      faces.push_back(gfx::Face{{at(i, j), at(i, j + 1), at(i + 1, j + 1)}, colour, {}});
-      faces.push_back(gfx::Face{{at(i, j), at(i + 1, j + 1), at(i + 1, j)}, colour, {}});
-    }
-  std::string error;
-  return gfx::Mesh::build(std::move(v), std::move(faces), error);
-}
-
-double medianMs(std::vector<double> t) {
-  std::sort(t.begin(), t.end());
-  return t[t.size() / 2];
-}
 
 }  // namespace
 
@@ -139,30 +119,11 @@ int main(int argc, char** argv) {
   renderer.resetStats();
   sceneFrame();  // leaves the per-render uniforms (lights, fog, camera) in the program
   std::printf("scene per frame: %u draw calls\n", renderer.stats().drawCalls);
-  const gfx::SceneShader& s = renderer.shader();
-  std::vector<glm::mat4> worlds;
-  std::vector<glm::mat3> normals;
-  for (int i = 2; i < kElements; ++i) {
-    worlds.push_back(scene->slots[static_cast<size_t>(i)].frame->worldMatrix());
-    normals.push_back(glm::transpose(glm::inverse(glm::mat3(worlds.back()))));
-  }
-  auto floorFrame = [&] {
-    surface.bind();
-    glViewport(0, 0, kWidth, kHeight);
-    glClearColor(0.1f, 0.1f, 0.2f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glUseProgram(s.program);
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_CULL_FACE);
-    for (size_t i = 0; i < meshes.size(); ++i) {
-      glUniformMatrix4fv(s.model, 1, GL_FALSE, glm::value_ptr(worlds[i]));
-      glUniformMatrix3fv(s.normalMatrix, 1, GL_FALSE, glm::value_ptr(normals[i]));
-      glUniform3fv(s.objectCentre, 1, glm::value_ptr(glm::vec3(worlds[i][3])));
-      glBindVertexArray(meshes[i]->vertexArray());
-      glDrawArrays(GL_TRIANGLES, 0, meshes[i]->vertexCount());
-    }
-    glFinish();
-  };
+  bench::FloorScene floorScene;
+  for (int i = 2; i < kElements; ++i)
+    floorScene.add(meshes[static_cast<size_t>(i - 2)],
+                   scene->slots[static_cast<size_t>(i)].frame->worldMatrix());
+  auto floorFrame = [&] { bench::drawFloorFrame(surface, renderer.shader(), floorScene, kWidth, kHeight); };
   floorFrame();
 
   // The copy from the element table alone, without drawing.
@@ -171,16 +132,11 @@ int main(int argc, char** argv) {
     updateScene(*scene, memory, kElements);
   };
   std::vector<double> sceneMs, floorMs, updateMs;
-  auto time = [](auto&& draw) {
-    auto start = std::chrono::steady_clock::now();
-    draw();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  };
   for (int round = 0; round < 6; ++round)
     for (int i = 0; i < frames; ++i) {
-      sceneMs.push_back(time(sceneFrame));
-      floorMs.push_back(time(floorFrame));
-      updateMs.push_back(time(updateOnly));
+      sceneMs.push_back(timeMs(sceneFrame));
+      floorMs.push_back(timeMs(floorFrame));
+      updateMs.push_back(timeMs(updateOnly));
     }
   double sceneTime = medianMs(sceneMs), floor = medianMs(floorMs);
   std::printf(
