@@ -16,7 +16,7 @@ constexpr uint8_t kDimColour = 8;  // the label of a button that cannot be used 
 
 // The panel and its parts, in UiSurface pixels.
 constexpr int32_t kLeft = 120, kTop = 96, kRight = 520, kBottom = 388;
-constexpr int32_t kFieldX1 = 236, kFieldX2 = 500, kFieldHeight = 16;
+constexpr int32_t kFieldX1 = 248, kFieldX2 = 500, kFieldHeight = 16;
 constexpr int32_t kFieldY[3] = {136, 160, 184};
 constexpr const char* kFieldLabel[3] = {"Address", "Port", "Session name"};
 constexpr int32_t kListY1 = 228, kListY2 = 300;
@@ -50,9 +50,7 @@ void draw(Engine& engine, DialogView& v) {
   }
   uiDrawText(engine, kLeft + 16, kListY1 - 18, "Sessions found", dialogText);
   uiFillRect(engine, kLeft + 16, kListY1, kRight - 20, kListY2, field);
-  if (v.sessions.empty())
-    uiDrawText(engine, kLeft + 22, kListY1 + 4, "(none yet: Search looks at the address and port)",
-               dialogText);
+  if (v.sessions.empty()) uiDrawText(engine, kLeft + 22, kListY1 + 4, "(none found yet)", dialogText);
   for (size_t i = 0; i < v.sessions.size() && i < 4; ++i)
     uiDrawText(engine, kLeft + 22, kListY1 + 4 + static_cast<int32_t>(i) * 16, v.sessions[i], kTextColour);
   const int32_t width = 80, gap = 16;
@@ -109,13 +107,15 @@ bool networkConnectionDialog(Engine& engine, NetworkDialogFields fields,
       if (v.focus < 2) v.sessions.clear();
       continue;
     }
-    if (!e.leftClick) continue;
-    for (int i = 0; i < 3; ++i)
-      if (fieldRect(i).contains(e.x, e.y)) v.focus = i;
-    const int hit = hitTest(engine, e.x, e.y);
-    if (hit == kCloseBoxHit) break;
-    for (int b = 0; b < kButtonCount; ++b)
-      if (hit >= 0 && hit == v.buttons[b]) pressed = b;
+    if (pressed < 0) {
+      if (!e.leftClick) continue;
+      for (int i = 0; i < 3; ++i)
+        if (fieldRect(i).contains(e.x, e.y)) v.focus = i;
+      const int hit = hitTest(engine, e.x, e.y);
+      if (hit == kCloseBoxHit) break;
+      for (int b = 0; b < kButtonCount; ++b)
+        if (hit >= 0 && hit == v.buttons[b]) pressed = b;
+    }
     switch (pressed) {
       case kCancel:
         done = true;

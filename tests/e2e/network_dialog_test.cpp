@@ -70,7 +70,8 @@ TEST(NetworkDialogE2e, OneCopyHostsAndAnotherSearchesAndJoins) {
   const std::string port = std::to_string(testPort());
   DialogCopy host(click(kPortField) + "0 type " + port + "\n0 shot host-dialog.png\n" + click(kHost));
   // Join is refused until a search has found the session: the first click on it does nothing.
-  DialogCopy guest(click(kPortField) + "0 type " + port + "\n" + click(kJoin) + click(kSearch) +
+  // Enter searches while no session is listed.
+  DialogCopy guest(click(kPortField) + "0 type " + port + "\n" + click(kJoin) + "0 tap RETURN\n" +
                    "0 shot guest-dialog.png\n" + click(kJoin));
   test::RunningProgram hosting(host.dir / "quarn", host.dir.path(), {}, host.env("150"));
   ASSERT_TRUE(hosting.started());
