@@ -157,13 +157,15 @@ int runProgram(int argc, char** argv, ProgramRole role) {
   if (!readScript(engine)) return kBadScriptExit;
   setPaths(engine, role);
   loadStartupData(engine);
-  if (exists(engine.paths.baseDirectory->str() + "netmode.ini") && !startNetworkSession(engine)) {
-    shutDown(engine);
-    SDL_Quit();
-    return 0;
-  }
   int status = 0;
   if (openWindow(engine)) {
+    // The session starts in the window: without network.ini its dialog is drawn there.
+    if (exists(engine.paths.baseDirectory->str() + "netmode.ini") &&
+        !startNetworkSession(engine, networkConnectionDialog)) {
+      shutDown(engine);
+      SDL_Quit();
+      return 0;
+    }
     // After the display: config.ini has been read and checked by then.
     const EngineSettings& settings = engine.platform->settings;
     startSoundSystem(engine, SoundSettings{settings.sound, settings.soundMixing});
