@@ -228,8 +228,8 @@ TEST_P(SystemBrains, FilesProgramsAndTime) {
   int year0 = t.tm_year + 1900;
   localtime_r(&after, &t);
   EXPECT_TRUE(var(VH) == year0 || var(VH) == t.tm_year + 1900);
-  // The task goes on by itself; wait for what it writes.
-  for (int i = 0; i < 200 && !std::filesystem::exists(dir / "task.out"); ++i)
+  // The task goes on by itself; wait for what it writes (the file exists before its line is in it).
+  for (int i = 0; i < 500 && readFile(dir / "task.out") != "started\n"; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(readFile(dir / "task.out"), "started\n");
   run({"a = month()", "b = day()", "c = hour()", "d = minute()", "e = second()"});
