@@ -85,5 +85,63 @@ TEST_F(CollisionEditor, ATableOfTheWrongSizeIsReportedAndReplacedByAWholeOneOnSa
   EXPECT_EQ(static_cast<uint8_t>(col[0 * 256 + 1]), 0);
 }
 
+struct AnimationRename : EditorTool {
+  fs::path pics = dir / "pics";
+  AnimationRename() { fs::create_directories(pics); }
+  void put(const std::string& name) { test::writeFile(pics / name, "picture " + name); }
+  std::string content(const std::string& name) const { return test::readFile(pics / name); }
+  bool has(const std::string& name) const { return fs::exists(pics / name); }
+};
+
+TEST_F(AnimationRename, ANumberedListBecomesAnAnimation) {
+  for (const char* n : {"walk01.pcx", "walk02.pcx", "walk03.pcx", "walk05.pcx"}) put(n);
+  run(9, "1 text Rename .PCX List To Animation\n1 text " + (pics / "walk01.pcx").string() +
+             "\n1 shot shots/rename.png\n");
+  EXPECT_EQ(content("walk.pcx"), "picture walk01.pcx");
+  EXPECT_EQ(content("walk.002"), "picture walk02.pcx");
+  EXPECT_EQ(content("walk.003"), "picture walk03.pcx");
+  EXPECT_FALSE(has("walk01.pcx") || has("walk02.pcx") || has("walk03.pcx"));
+  // The list ends at its first gap: item 5 is no frame.
+  EXPECT_TRUE(has("walk05.pcx"));
+  EXPECT_FALSE(has("walk.004") || has("walk.005"));
+  EXPECT_NE(log().find("3 files renamed."), std::string::npos) << log();
+}
+
+TEST_F(AnimationRename, AnExistingAnimationIsReplacedOnlyAfterYes) {
+  for (const char* n : {"run1.pcx", "run2.pcx", "run.pcx", "run.002", "run.003"}) put(n);
+  const std::string script =
+      "1 text Rename .PCX List To Animation\n1 text " + (pics / "run1.pcx").string() + "\n";
+  run(9, script + "1 answer 1\n");  // NO
+  EXPECT_EQ(content("run.pcx"), "picture run.pcx");
+  EXPECT_EQ(content("run.003"), "picture run.003");
+  EXPECT_TRUE(has("run1.pcx") && has("run2.pcx"));
+  EXPECT_NE(log().find("WARNING! An animation named 'run' already exists!"), std::string::npos) << log();
+
+  run(9, script + "1 answer 2\n");  // YES
+  EXPECT_EQ(content("run.pcx"), "picture run1.pcx");
+  EXPECT_EQ(content("run.002"), "picture run2.pcx");
+  // The replaced animation's third frame would otherwise become the new one's.
+  EXPECT_FALSE(has("run.003"));
+  EXPECT_FALSE(has("run1.pcx") || has("run2.pcx"));
+}
+
+TEST_F(AnimationRename, NamesThatAreNoListItemAreRefused) {
+  for (const char* n : {"hero.pcx", "hero.002", "hero7.pcx", "hero7.002"}) put(n);
+  run(9, "1 text Rename .PCX List To Animation\n1 text " + (pics / "hero.pcx").string() +
+             "\n1 text Rename .PCX List To Animation\n1 text " + (pics / "hero7.pcx").string() + "\n");
+  EXPECT_NE(log().find("The .pcx list must be in the form"), std::string::npos) << log();
+  EXPECT_NE(log().find("Error, 'hero7.pcx' is the first frame of an animation"), std::string::npos) << log();
+  EXPECT_TRUE(has("hero.pcx") && has("hero.002") && has("hero7.pcx") && has("hero7.002"));
+}
+
+TEST_F(AnimationRename, AnAnimationIsRenamedWithAllItsFrames) {
+  for (const char* n : {"bird.pcx", "bird.002", "bird.003"}) put(n);
+  run(9, "1 text Rename Animation\n1 text " + (pics / "bird.pcx").string() + "\n1 text eagle\n");
+  EXPECT_EQ(content("eagle.pcx"), "picture bird.pcx");
+  EXPECT_EQ(content("eagle.003"), "picture bird.003");
+  EXPECT_FALSE(has("bird.pcx") || has("bird.002") || has("bird.003"));
+  EXPECT_NE(log().find("3 files renamed."), std::string::npos);
+}
+
 }  // namespace
 }  // namespace quarn
