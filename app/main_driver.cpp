@@ -21,6 +21,7 @@
 #include "editor/display_tasks.h"
 #include "editor/editor_messages.h"
 #include "editor/executable_screen.h"
+#include "editor/explode_tool.h"
 #include "editor/list_chooser.h"
 #include "editor/parameter_editor.h"
 #include "platform/input_waits.h"
@@ -46,7 +47,6 @@ bool executableCompilerTask(Engine& engine);
 
 constexpr char kVirtualEditor[] = "The virtual editor";
 constexpr char kVisualEditor[] = "The visual editor";
-constexpr char kExplodeTool[] = "The explode tool";
 
 constexpr RunModeTask kTasks[] = {
     {1, "test run", false, testRun},
@@ -55,7 +55,7 @@ constexpr RunModeTask kTasks[] = {
     {5, "element parameter editor", true, parameterEditorTask},
     {6, "executable compiler", false, executableCompilerTask},
     {7, "visual editor", false, screenNotAvailable<kVisualEditor>},
-    {8, "explode tool", false, screenNotAvailable<kExplodeTool>},
+    {8, "explode tool", false, explodeToolTask},
     {9, "animation rename tool", false, animationRenameTask},
     {13, "brain editor", true, brainEditorTask},
     {14, "active display area", true, displayAreaTask},

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -141,6 +142,66 @@ TEST_F(AnimationRename, AnAnimationIsRenamedWithAllItsFrames) {
   EXPECT_EQ(content("eagle.003"), "picture bird.003");
   EXPECT_FALSE(has("bird.pcx") || has("bird.002") || has("bird.003"));
   EXPECT_NE(log().find("3 files renamed."), std::string::npos);
+}
+
+// The picture browser shows the visuals folder's one visual in its first cell.
+constexpr const char* kPickFirstVisual = "1 move 120 140\n1 press left\n1 release left\n";
+
+TEST(EditorToolsExplode, TheDefaultVisualExplodesIntoItsFrames) {
+  test::ScratchDir dir;
+  test::copyStudio(dir.path());
+  fs::create_directories(dir / "shots");
+  const std::string cube = test::readFile(dir / "visuals/default_.3ds");
+  test::writeFile(dir / "runmode.ini", "./projects/demo/demo.prj\r\n8\r\n0\r\n");
+  test::writeFile(dir / "script.txt", std::string(kPickFirstVisual) +
+                                          "1 shot shots/script.png\n1 tap ESC\n1 answer 1\n1 answer 1\n");
+  test::ProcessResult r = test::runProgram(dir / "quarn", dir.path(), {},
+                                           {{"QUARN_LOG", (dir / "quarn.log").string()},
+                                            {"QUARN_SCRIPT", (dir / "script.txt").string()},
+                                            {"QUARN_FAST", "1"}},
+                                           60, true);
+  EXPECT_EQ(r.exitCode, 0);
+  const std::string log = test::readFile(dir / "quarn.log");
+  EXPECT_NE(log.find("WARNING!|Selected visual (default_) will be overwritten!"), std::string::npos) << log;
+  EXPECT_NE(log.find("Exploding visual successfully generated!"), std::string::npos) << log;
+  // The default script asks for frames 1 to 30.
+  for (int k : {1, 2, 30}) {
+    char name[32];
+    std::snprintf(name, sizeof name, "visuals/default_%03d.3ds", k);
+    EXPECT_TRUE(fs::exists(dir / name)) << name;
+  }
+  EXPECT_FALSE(fs::exists(dir / "visuals/default_031.3ds"));
+  // Twelve detached triangles: 36 vertices of 12 bytes and 12 faces of 8 bytes, plus the chunks.
+  const std::string first = test::readFile(dir / "visuals/default_001.3ds");
+  const std::string last = test::readFile(dir / "visuals/default_030.3ds");
+  EXPECT_GT(first.size(), 36u * 12 + 12 * 8);
+  EXPECT_EQ(first.size(), last.size());
+  EXPECT_NE(first, last);
+  EXPECT_EQ(test::readFile(dir / "visuals/default_.3ds"), cube);  // the model itself is kept
+  const std::string visual = test::readFile(dir / "visuals/default_.v3d");
+  EXPECT_EQ(visual.find("1|./images/default_.bmp|./visuals/default_001.3ds|"), 0u) << visual;
+  EXPECT_NE(visual.find("\r\n30|./images/default_.bmp|./visuals/default_030.3ds|"), std::string::npos);
+  EXPECT_EQ(test::readFile(dir / "data/current.exp").find("velocity=500/500\r\n"), 0u);
+}
+
+TEST(EditorToolsExplode, AScriptWithAValueOutOfRangeIsReportedAndNothingWritten) {
+  test::ScratchDir dir;
+  test::copyStudio(dir.path());
+  const std::string visualBefore = test::readFile(dir / "visuals/default_.v3d");
+  test::writeFile(dir / "data/current.exp", "velocity=500/500\r\nframes=1/5000\r\n");
+  test::writeFile(dir / "runmode.ini", "./projects/demo/demo.prj\r\n8\r\n0\r\n");
+  // Esc leaves the script editor; the problem box is answered ABORT.
+  test::writeFile(dir / "script.txt", std::string(kPickFirstVisual) + "1 tap ESC\n1 answer 2\n");
+  test::ProcessResult r = test::runProgram(dir / "quarn", dir.path(), {},
+                                           {{"QUARN_LOG", (dir / "quarn.log").string()},
+                                            {"QUARN_SCRIPT", (dir / "script.txt").string()},
+                                            {"QUARN_FAST", "1"}},
+                                           60, true);
+  EXPECT_EQ(r.exitCode, 0);
+  const std::string log = test::readFile(dir / "quarn.log");
+  EXPECT_NE(log.find("Explode script line 2: frames must run from 1 to 999"), std::string::npos) << log;
+  EXPECT_EQ(test::readFile(dir / "visuals/default_.v3d"), visualBefore);
+  EXPECT_FALSE(fs::exists(dir / "visuals/default_001.3ds"));
 }
 
 }  // namespace
