@@ -6,6 +6,7 @@
 #include "core/bitmap_font.h"
 #include "core/engine.h"
 #include "editor/file_selector.h"
+#include "editor/hood_editor.h"
 #include "editor/text_input.h"
 #include "editor/ui_draw.h"
 #include "editor/ui_input.h"
@@ -126,7 +127,7 @@ bool backgroundImageTask(Engine& engine) {
     }
   }
   project.trailerNumber = std::atoi(answer.c_str());
-  engine.log.warn("The hood editor is not available yet");
+  hoodEditor(engine, project.view);
   return true;
 }
 

@@ -204,5 +204,34 @@ TEST(EditorToolsExplode, AScriptWithAValueOutOfRangeIsReportedAndNothingWritten)
   EXPECT_FALSE(fs::exists(dir / "visuals/default_001.3ds"));
 }
 
+int32_t wordAt(const std::string& bytes, size_t at) {
+  if (at + 4 > bytes.size()) return -1;
+  return static_cast<int32_t>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8 |
+                              static_cast<uint8_t>(bytes[at + 2]) << 16 |
+                              static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 3])) << 24);
+}
+
+// The hood editor follows the background image's questions (RunMode 15); its settings are
+// kept in the collision file's free part: band top at 65040, bottom at 65044, type at 65048.
+TEST_F(EditorTool, HoodEditorStepsTheTypeWithWrapAndMovesTheNearerBandLine) {
+  test::writeFile(dir / "sky.bmp", "BM");
+  const std::string pick = "1 text " + (dir / "sky.bmp").string() + "\n1 text 2\n";
+  run(15, pick +
+              "1 tap F1\n"                                      // 0 - 1 wraps to 4
+              "1 move 100 200\n1 press left\n1 release left\n"  // top 0 is nearer
+              "1 move 100 450\n1 press left\n1 release left\n"  // bottom 479 is nearer
+              "1 shot shots/hood.png\n1 tap ESC\n");
+  std::string col = test::readFile(dir / "projects/demo/demo.col");
+  EXPECT_EQ(wordAt(col, 65048), 4);
+  EXPECT_EQ(wordAt(col, 65040), 200);
+  EXPECT_EQ(wordAt(col, 65044), 450);
+  EXPECT_NE(test::readFile(dir / "projects/demo/demo.prj").find("\r\n./sky.bmp|2|"), std::string::npos);
+
+  run(15, pick + "1 tap F2\n1 tap F2\n1 tap ESC\n");  // 4 + 1 wraps to 0, then 1
+  col = test::readFile(dir / "projects/demo/demo.col");
+  EXPECT_EQ(wordAt(col, 65048), 1);
+  EXPECT_EQ(wordAt(col, 65040), 200);
+}
+
 }  // namespace
 }  // namespace quarn
