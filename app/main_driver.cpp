@@ -24,6 +24,7 @@
 #include "editor/explode_tool.h"
 #include "editor/list_chooser.h"
 #include "editor/parameter_editor.h"
+#include "editor/track_saver.h"
 #include "platform/input_waits.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
@@ -106,6 +107,7 @@ QUARN_EDITOR_ONLY bool testRun(Engine& engine) {
                          "to|save it as a new track-type element's aspect",
                      " OK ", "");
     saveRecordedTrack(engine);
+    saveRecordedTrackAs(engine);
   }
   // The editor shell reads this file as proof that the run ended normally, so a missing temp
   // folder is made rather than letting the proof fail to appear. Staged, so that a program

@@ -233,5 +233,57 @@ TEST_F(EditorTool, HoodEditorStepsTheTypeWithWrapAndMovesTheNearerBandLine) {
   EXPECT_EQ(wordAt(col, 65040), 200);
 }
 
+// A test run whose one element records its path for 30 steps; then the recording is saved
+// under a name among the tracks.
+struct TrackSaver : EditorTool {
+  TrackSaver() {
+    fs::create_directories(dir / "tracks");
+    test::writeFile(
+        dir / "projects/rec.prj",
+        ";rec\r\n1\r\nRecorder|./visuals/default_.v3d|./sounds/null_.wav|-|0|0|0|0|0|0|0|0|0|0|0|0|0|0|"
+        "0|0|0|0|0|0|0|0|0|0|0|0|1|1.000|1|0|0|11|0|0/1|0|0|0|1.000|1.000|1.000|0|0|0|0\r\n|0|\r\n"
+        "@0\r\ntrack_record(element)\r\nposition_x_add(element, 0.1mt)\r\n");
+  }
+  void record(const std::string& script) {
+    test::writeFile(dir / "runmode.ini", "./projects/rec.prj\r\n1\r\n0\r\n");
+    test::writeFile(scriptFile, script);
+    test::ProcessResult r = test::runProgram(dir / "quarn", dir.path(), {},
+                                             {{"QUARN_LOG", logFile.string()},
+                                              {"QUARN_SCRIPT", scriptFile.string()},
+                                              {"QUARN_FAST", "1"},
+                                              {"QUARN_STEPS", "26"}},
+                                             60, true);
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(r.exitCode, 0);
+  }
+};
+
+TEST_F(TrackSaver, TheRecordingIsSavedUnderTheNameGivenAfterAnEmptyOne) {
+  record("1 text \n1 text flight\n");
+  const std::string recording = test::readFile(dir / "data/currtrck.i3d");
+  ASSERT_EQ(recording.size(), 720u);
+  EXPECT_EQ(test::readFile(dir / "tracks/flight.i3d"), recording);
+  // The empty name was asked again.
+  const std::string l = log();
+  const size_t first = l.find("Save recorded track as");
+  ASSERT_NE(first, std::string::npos) << l;
+  EXPECT_NE(l.find("Save recorded track as", first + 1), std::string::npos) << l;
+}
+
+TEST_F(TrackSaver, AnExistingTrackIsReplacedOnlyOnContinue) {
+  test::writeFile(dir / "tracks/flight.i3d", "old track");
+  // The first answer is the recording's own message box.
+  record("1 text flight\n1 answer 1\n1 answer 2\n");
+  EXPECT_NE(log().find("Using the name 'flight' you will overwrite an existing file"), std::string::npos)
+      << log();
+  EXPECT_EQ(test::readFile(dir / "tracks/flight.i3d"), "old track");
+  record("1 text flight\n1 answer 1\n1 answer 1\n");
+  EXPECT_EQ(test::readFile(dir / "tracks/flight.i3d"), test::readFile(dir / "data/currtrck.i3d"));
+  // A name with a folder part never leaves the tracks folder.
+  record("1 text ../escaped\n1 text kept\n");
+  EXPECT_FALSE(fs::exists(dir / "escaped.i3d"));
+  EXPECT_TRUE(fs::exists(dir / "tracks/kept.i3d"));
+}
+
 }  // namespace
 }  // namespace quarn
