@@ -15,12 +15,16 @@
 #include "core/engine.h"
 #include "core/run_mode_file.h"
 #include "core/staged_file.h"
+#include "editor/animation_rename.h"
 #include "editor/brain_editor.h"
+#include "editor/collision_editor.h"
 #include "editor/display_tasks.h"
 #include "editor/editor_messages.h"
 #include "editor/executable_screen.h"
+#include "editor/explode_tool.h"
 #include "editor/list_chooser.h"
 #include "editor/parameter_editor.h"
+#include "editor/track_saver.h"
 #include "platform/input_waits.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
@@ -42,21 +46,18 @@ bool screenNotAvailable(Engine& engine) {
 
 bool executableCompilerTask(Engine& engine);
 
-constexpr char kCollisionEditor[] = "The collision channel editor";
 constexpr char kVirtualEditor[] = "The virtual editor";
 constexpr char kVisualEditor[] = "The visual editor";
-constexpr char kExplodeTool[] = "The explode tool";
-constexpr char kRenameTool[] = "The animation rename tool";
 
 constexpr RunModeTask kTasks[] = {
     {1, "test run", false, testRun},
-    {2, "collision channel editor", true, screenNotAvailable<kCollisionEditor>},
+    {2, "collision channel editor", true, collisionEditorTask},
     {3, "virtual editor", true, screenNotAvailable<kVirtualEditor>},
     {5, "element parameter editor", true, parameterEditorTask},
     {6, "executable compiler", false, executableCompilerTask},
     {7, "visual editor", false, screenNotAvailable<kVisualEditor>},
-    {8, "explode tool", false, screenNotAvailable<kExplodeTool>},
-    {9, "animation rename tool", false, screenNotAvailable<kRenameTool>},
+    {8, "explode tool", false, explodeToolTask},
+    {9, "animation rename tool", false, animationRenameTask},
     {13, "brain editor", true, brainEditorTask},
     {14, "active display area", true, displayAreaTask},
     {15, "background image", true, backgroundImageTask},
@@ -106,6 +107,7 @@ QUARN_EDITOR_ONLY bool testRun(Engine& engine) {
                          "to|save it as a new track-type element's aspect",
                      " OK ", "");
     saveRecordedTrack(engine);
+    saveRecordedTrackAs(engine);
   }
   // The editor shell reads this file as proof that the run ended normally, so a missing temp
   // folder is made rather than letting the proof fail to appear. Staged, so that a program

@@ -6,6 +6,7 @@
 #include "core/bitmap_font.h"
 #include "core/engine.h"
 #include "editor/file_selector.h"
+#include "editor/hood_editor.h"
 #include "editor/text_input.h"
 #include "editor/ui_draw.h"
 #include "editor/ui_input.h"
@@ -19,7 +20,6 @@ namespace quarn {
 namespace {
 
 constexpr std::array<int32_t, 4> kDefaultArea{50, 50, 589, 429};
-constexpr int32_t kGrabDistance = 12;
 constexpr uint8_t kAreaColour = 255;
 constexpr uint8_t kCornerColour = 218;
 
@@ -30,11 +30,11 @@ void drawArea(Engine& engine, const std::array<int32_t, 4>& a) {
   uiHorizontalLine(engine, x1, x2, y2, kAreaColour);
   uiFillRect(engine, x1, y1, x1, y2, kAreaColour);
   uiFillRect(engine, x2, y1, x2, y2, kAreaColour);
-  for (int32_t x : {x1, x2})
-    for (int32_t y : {y1, y2}) uiFillRect(engine, x - 3, y - 3, x + 3, y + 3, kCornerColour);
-  const std::string text = std::to_string(x1) + ", " + std::to_string(y1) + " - " + std::to_string(x2) +
-                           ", " + std::to_string(y2) + "   (drag the corners; Esc or Enter when done)";
-  uiDrawCentred(engine, kUiWidth / 2, kUiHeight / 2, text, kAreaColour);
+  uiFillRect(engine, x1, y1, x1 + 6, y1 + 6, kCornerColour);
+  uiFillRect(engine, x2 - 6, y2 - 6, x2, y2, kCornerColour);
+  uiDrawCentred(engine, kUiWidth / 2, kUiHeight / 2 - 20,
+                "Drag UpLeft/DnRight corners to set the active display area", kAreaColour);
+  uiDrawCentred(engine, kUiWidth / 2, kUiHeight / 2, displayAreaStatus(a), kAreaColour);
   uiPresent(engine);
 }
 
@@ -56,6 +56,31 @@ std::string withDisplayArea(std::string_view field, const std::array<int32_t, 4>
   return out;
 }
 
+std::string displayAreaStatus(const std::array<int32_t, 4>& a) {
+  return std::to_string(a[0]) + "," + std::to_string(a[1]) + "/" + std::to_string(a[2]) + "," +
+         std::to_string(a[3]) + " (" + std::to_string(a[2] - a[0] + 1) + "x" +
+         std::to_string(a[3] - a[1] + 1) + ")";
+}
+
+bool nearerToTopLeft(const std::array<int32_t, 4>& a, int32_t x, int32_t y) {
+  const int64_t dx1 = x - a[0], dy1 = y - a[1], dx2 = x - a[2], dy2 = y - a[3];
+  return dx1 * dx1 + dy1 * dy1 <= dx2 * dx2 + dy2 * dy2;
+}
+
+std::array<int32_t, 4> movedDisplayCorner(std::array<int32_t, 4> a, bool topLeft, int32_t x, int32_t y) {
+  constexpr int32_t kBlock = 8;
+  const int32_t bx = std::clamp(x, 0, kUiWidth - 1) / kBlock * kBlock;
+  const int32_t by = std::clamp(y, 0, kUiHeight - 1) / kBlock * kBlock;
+  if (topLeft) {
+    a[0] = std::clamp(bx, 0, a[2] - kMinimumCornerGap);
+    a[1] = std::clamp(by, 0, a[3] - kMinimumCornerGap);
+  } else {
+    a[2] = std::clamp(bx + kBlock - 1, a[0] + kMinimumCornerGap, kUiWidth - 1);
+    a[3] = std::clamp(by + kBlock - 1, a[1] + kMinimumCornerGap, kUiHeight - 1);
+  }
+  return a;
+}
+
 bool isRepetitionCount(std::string_view text) {
   if (text.empty() || text.size() > 10) return false;
   if (!std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) return false;
@@ -72,29 +97,22 @@ bool displayAreaTask(Engine& engine) {
   }
   EngineString& line = project.line(element);
   std::array<int32_t, 4> area = displayArea(lineFieldText(engine.strings, line, line_field::kLayout));
+  // A field may hold anything: the corners start within the screen and in order.
+  area[0] = std::clamp(area[0], 0, kUiWidth - 1 - kMinimumCornerGap);
+  area[1] = std::clamp(area[1], 0, kUiHeight - 1 - kMinimumCornerGap);
+  area[2] = std::clamp(area[2], area[0] + kMinimumCornerGap, kUiWidth - 1);
+  area[3] = std::clamp(area[3], area[1] + kMinimumCornerGap, kUiHeight - 1);
   waitMouseReleased(engine);
   waitKeysReleased(engine);
   drawArea(engine, area);
   UiInput input(engine);
   UiEvent e;
-  int32_t held = -1;  // the corner being dragged: bit 0 right side, bit 1 bottom side
+  bool topLeft = true;  // the corner the pressed button holds
   while (input.next(e)) {
     if (e.key && (e.scanCode == kScanEsc || e.scanCode == kScanEnter)) break;
-    if (e.rightClick) break;
-    if (e.leftClick) {
-      held = -1;
-      for (int32_t c = 0; c < 4; ++c) {
-        const int32_t cx = area[(c & 1) ? 2 : 0], cy = area[(c & 2) ? 3 : 1];
-        if (std::abs(e.x - cx) <= kGrabDistance && std::abs(e.y - cy) <= kGrabDistance) held = c;
-      }
-    }
-    if (!e.leftHeld) held = -1;
-    if (held >= 0 && (e.moved || e.leftClick)) {
-      area[(held & 1) ? 2 : 0] = std::clamp(e.x, 0, kUiWidth - 1);
-      area[(held & 2) ? 3 : 1] = std::clamp(e.y, 0, kUiHeight - 1);
-      // The corners keep their order: the area never turns inside out.
-      if (area[0] > area[2]) std::swap(area[0], area[2]), held ^= 1;
-      if (area[1] > area[3]) std::swap(area[1], area[3]), held ^= 2;
+    if (e.leftClick) topLeft = nearerToTopLeft(area, e.x, e.y);
+    if (e.leftClick || (e.leftHeld && e.moved)) {
+      area = movedDisplayCorner(area, topLeft, e.x, e.y);
       drawArea(engine, area);
     }
   }
@@ -126,7 +144,7 @@ bool backgroundImageTask(Engine& engine) {
     }
   }
   project.trailerNumber = std::atoi(answer.c_str());
-  engine.log.warn("The hood editor is not available yet");
+  hoodEditor(engine, project.view);
   return true;
 }
 

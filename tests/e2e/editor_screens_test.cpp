@@ -165,14 +165,18 @@ struct DisplayTasks : ::testing::Test {
   std::string log() const { return test::readFile(logFile); }
 };
 
-TEST_F(DisplayTasks, DraggingACornerMovesTheDisplayArea) {
+TEST_F(DisplayTasks, CornersFollowTheMouseInWholeBlocksAndKeepTheirGap) {
   const std::string before = test::readFile(dir / "projects/demo/demo.prj");
   ASSERT_NE(before.find("|0/0/639/479/0/20&40/8|"), std::string::npos);
+  // The top-left corner goes to the start of the 8 x 8 block under the mouse; the bottom-right
+  // one, dragged past it, stops 7 pixels beyond it.
   std::string after = run(14,
-                          "1 move 1 1\n1 press left\n1 move 200 150\n1 release left\n"
+                          "1 move 1 1\n1 press left\n1 move 203 150\n1 release left\n"
                           "1 move 638 478\n1 press left\n1 move 100 400\n1 release left\n1 tap ESC\n");
-  // The second corner crossed the first on x: the area keeps x1 < x2.
-  EXPECT_NE(after.find("|100/150/200/400/0/20&40/8|"), std::string::npos) << after.substr(0, 400);
+  EXPECT_NE(after.find("|200/144/207/407/0/20&40/8|"), std::string::npos) << after.substr(0, 400);
+  // A click in the last block reaches the screen's last pixel.
+  after = run(14, "1 move 637 477\n1 press left\n1 release left\n1 tap ESC\n");
+  EXPECT_NE(after.find("|200/144/639/479/0/20&40/8|"), std::string::npos) << after.substr(0, 400);
 }
 
 TEST_F(DisplayTasks, BackgroundImageAsksForRepetitionsUntilAPowerOfTwo) {

@@ -80,7 +80,7 @@ TEST_F(Studio, GarbageRunModeFileFallsBackToDefaults) {
       {"\x01\x02garbage\xff", "Sub-project 001 not found"},  // RunMode line missing: 0
       {"p\r\nnot a number\r\n", "Sub-project 001 not found"},
       {"p\r\n11\r\n", "RunMode 11 names no task"},
-      {"p\r\n2\r\n", "The collision channel editor is not available yet"},
+      {"p\r\n3\r\n", "The virtual editor is not available yet"},
   };
   for (const Case& c : cases) {
     fs::remove(logFile);
