@@ -53,6 +53,7 @@ struct SceneSettings {
   bool shadows = false;
   float shadowOffset = 0.01f;
   int32_t nearClip = 0;  // hundredths of a metre; 0 and below mean 100
+  gfx::Material material;  // the surface brains give visuals next
 };
 
 struct SceneState {

@@ -24,6 +24,7 @@
 #include "brain/library/system_handlers.h"
 #include "brain/library/track_handlers.h"
 #include "brain/library/video_handlers.h"
+#include "brain/library/visual_handlers.h"
 
 namespace quarn {
 
@@ -40,6 +41,7 @@ constexpr std::span<const HandlerBinding> kModules[] = {
     handlers::kCollisionBindings, handlers::kGroundBindings,
     handlers::kSettingsBindings, handlers::kGameBindings, handlers::kVideoBindings, handlers::kDialogBindings,
     handlers::kNetworkBindings, handlers::kSceneBindings, handlers::kScreenBindings,
+    handlers::kVisualBindings,
 };
 
 constexpr bool bindingsAreSound() {
