@@ -20,6 +20,7 @@
 #include "brain/library/sound_handlers.h"
 #include "brain/library/screen_handlers.h"
 #include "brain/library/settings_handlers.h"
+#include "brain/library/shadow_handlers.h"
 #include "brain/library/string_handlers.h"
 #include "brain/library/system_handlers.h"
 #include "brain/library/track_handlers.h"
@@ -41,7 +42,7 @@ constexpr std::span<const HandlerBinding> kModules[] = {
     handlers::kCollisionBindings, handlers::kGroundBindings,
     handlers::kSettingsBindings, handlers::kGameBindings, handlers::kVideoBindings, handlers::kDialogBindings,
     handlers::kNetworkBindings, handlers::kSceneBindings, handlers::kScreenBindings,
-    handlers::kVisualBindings,
+    handlers::kVisualBindings, handlers::kShadowBindings,
 };
 
 constexpr bool bindingsAreSound() {

@@ -264,6 +264,50 @@ TEST_P(SceneBrains, SortModesOfTheRoots) {
   EXPECT_EQ(scene().sortedRoot->sortMode(), gfx::SortMode::None);
 }
 
+TEST_P(SceneBrains, ShadowColourFrameAndRemoval) {
+  // The flat shape (element 3) given a mesh in its first two frames, the second one larger.
+  std::string error;
+  auto small = twoFaceMesh();
+  auto large =
+      gfx::Mesh::build({{0, 0, 0}, {0, 5, 0}, {5, 0, 0}}, {gfx::Face{{0, 1, 2}, glm::vec4(1.0f), {}}}, error);
+  ASSERT_TRUE(large) << error;
+  scene().slots[3].frame->addMesh(small);
+  scene().slots[4].frame->addMesh(large);
+  // Without a shadow nothing happens.
+  run({"v_shadow_set(element#3, 1, 2, 3, 4)", "v_shadow_update(element#3)", "v_shadow_factor(-2, 9)"});
+  EXPECT_TRUE(scene().shadows.empty());
+
+  run({"v_shadow_create(element#3)", "v_shadow_set(element#3, 255, 0, 51, 255)"});
+  ASSERT_EQ(scene().shadows.size(), 1u);
+  const gfx::Frame* shadow = scene().shadows[0].frame;
+  ASSERT_EQ(shadow->meshes().size(), 1u);
+  for (const gfx::Face& face : shadow->meshes()[0]->faces())
+    EXPECT_EQ(face.colour, glm::vec4(1.0f, 0.0f, 0.2f, 1.0f));
+  run({"v_shadow_factor(element#3, 0)"});
+  EXPECT_EQ(shadow->meshes()[0]->faces()[1].colour, glm::vec4(1.0f, 0.0f, 0.2f, 0.0f));
+  EXPECT_EQ(small->faces()[0].colour, glm::vec4(1.0f));  // the source keeps its colours
+
+  // Another frame shown: the shadow takes its shape and colour along, and follows it.
+  run({"animation_frame_set(element#3, 2)", "v_shadow_update(element#3)"});
+  ASSERT_EQ(scene().shadows.size(), 1u);
+  EXPECT_EQ(scene().shadows[0].source, scene().slots[4].frame);
+  ASSERT_EQ(shadow->meshes().size(), 1u);
+  EXPECT_EQ(shadow->meshes()[0]->vertices(), large->vertices());
+  EXPECT_EQ(shadow->meshes()[0]->faces()[0].colour, glm::vec4(1.0f, 0.0f, 0.2f, 0.0f));
+  // A shadow made for a later frame is still the element's own.
+  run({"v_shadow_factor(element#3, 255)"});
+  EXPECT_EQ(shadow->meshes()[0]->faces()[0].colour.a, 1.0f);
+
+  run({"v_shadow_delete()"});
+  EXPECT_TRUE(scene().shadows.empty());
+  EXPECT_TRUE(scene().shadowRoot->children().empty());
+  EXPECT_FALSE(scene().settings.shadows);
+  EXPECT_EQ(scene().shadowRoot->sortMode(), gfx::SortMode::FrontToBack);
+  run({"v_shadow_create(element#3)"});
+  EXPECT_EQ(scene().shadows.size(), 1u);
+  EXPECT_TRUE(scene().settings.shadows);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, SceneBrains, ::testing::ValuesIn(availableBrainBackends()),
                          backendTestName);
 
