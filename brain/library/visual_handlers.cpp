@@ -136,4 +136,25 @@ int32_t polySortModeSet(Engine* engine, int32_t mode, int32_t, int32_t, int32_t,
   return 0;
 }
 
+int32_t makeFlat(Engine* engine, int32_t e, int32_t, int32_t, int32_t, int32_t) {
+  ElementRecord* r = record(engine, e);
+  if (r == nullptr || !engine->scene || !engine->scene->built) return 0;
+  int32_t s = slotNumber(engine->memory, r->current_frame);
+  if (s < 0) return 0;
+  uint32_t tag = resourceTable(engine->memory)[s].kind_tag;
+  if (tag != kTagVisual && tag != kTagXVisual && tag != kTagFlatShape) return 0;
+  SceneState& scene = *engine->scene;
+  gfx::Frame* frame = scene.slots[static_cast<size_t>(s)].frame;
+  if (frame != nullptr && std::find(scene.facing.begin(), scene.facing.end(), frame) == scene.facing.end())
+    scene.facing.push_back(frame);
+  return 0;
+}
+
+int32_t envMapUpdate(Engine* engine, int32_t e, int32_t, int32_t, int32_t, int32_t) {
+  if (gfx::Frame* frame = visualFrameOf(engine, e))
+    for (const auto& mesh : frame->meshes())
+      if (mesh->texture()) mesh->setChrome(true);
+  return 0;
+}
+
 }  // namespace quarn::handlers

@@ -31,6 +31,13 @@ int32_t sortModeSet(Engine* engine, int32_t mode, int32_t, int32_t, int32_t, int
 // The same for the world root's solid meshes.
 int32_t polySortModeSet(Engine* engine, int32_t mode, int32_t, int32_t, int32_t, int32_t);
 
+// e's frame (a visual, x visual or flat shape) turns to face each camera before that camera
+// draws: a flat picture that always shows its front. Once on, it stays for the run.
+int32_t makeFlat(Engine* engine, int32_t e, int32_t, int32_t, int32_t, int32_t);
+// The textured meshes of the visual e shows reflect their texture as an environment map: its
+// coordinates follow each camera's view of the surface instead of the mesh's own.
+int32_t envMapUpdate(Engine* engine, int32_t e, int32_t, int32_t, int32_t, int32_t);
+
 inline constexpr HandlerBinding kVisualBindings[] = {
     bind<&visualColorSet>("visual_color_set"),
     bind<&visualRgbaSet>("visual_rgba_set"),
@@ -41,6 +48,8 @@ inline constexpr HandlerBinding kVisualBindings[] = {
     bind<&materialApply>("material_apply"),
     bind<&sortModeSet>("sort_mode_set"),
     bind<&polySortModeSet>("poly_sort_mode_set"),
+    bind<&makeFlat>("make_flat"),
+    bind<&envMapUpdate>("env_map_update"),
 };
 
 }  // namespace quarn::handlers

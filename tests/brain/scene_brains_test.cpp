@@ -7,8 +7,10 @@
 #include "scene/camera_data.h"
 #include "scene/resource_loading.h"
 #include "scene/scene_build.h"
+#include "scene/scene_draw.h"
 #include "scene/scene_state.h"
 #include "scene/slot_words.h"
+#include "scene/spline_frames.h"
 #include "tests/brain/library_brains.h"
 #include "world/element_handle.h"
 #include "world/element_kinds.h"
@@ -306,6 +308,39 @@ TEST_P(SceneBrains, ShadowColourFrameAndRemoval) {
   run({"v_shadow_create(element#3)"});
   EXPECT_EQ(scene().shadows.size(), 1u);
   EXPECT_TRUE(scene().settings.shadows);
+}
+
+TEST_P(SceneBrains, FacingFramesTurnToEachCamera) {
+  run({"make_flat(element#3)", "make_flat(element#3)", "make_flat(element#1)", "make_flat(-4)"});
+  ASSERT_EQ(scene().facing.size(), 1u);  // once, and only frames that show a picture or mesh
+  gfx::Frame* flat = scene().facing[0];
+  EXPECT_EQ(flat, scene().slots[3].frame);
+  gfx::Frame* camera = scene().slots[2].frame;
+  flat->setPosition(nullptr, {1.0f, 0.0f, 0.0f});
+  for (const glm::vec3& eye :
+       {glm::vec3(1.0f, 0.0f, 5.0f), glm::vec3(-3.0f, 0.0f, 0.0f), glm::vec3(1.0f, 4.0f, 0.0f)}) {
+    camera->setPosition(nullptr, eye);
+    faceCamera(scene(), viewport());
+    glm::vec3 forward = glm::vec3(flat->worldMatrix() * glm::vec4(0.0f, 0.0f, 1.0f, 0.0f));
+    glm::vec3 towards = glm::normalize(eye - glm::vec3(1.0f, 0.0f, 0.0f));
+    EXPECT_NEAR(glm::dot(glm::normalize(forward), towards), 1.0f, 1e-4f)
+        << eye.x << " " << eye.y << " " << eye.z;
+  }
+}
+
+TEST_P(SceneBrains, SplineFramesStandWhereTheirSlotWasEvaluated) {
+  size_t frames = 0;
+  for (gfx::Frame* frame : scene().splineFrames)
+    frames += frame != nullptr && frame->parent() == scene().worldRoot.get();
+  EXPECT_EQ(frames, 50u);
+  run({"spline_key_set(7, 512000, 0, -1024000, 0)", "spline_key_set(7, 1536000, 0, 0, 10)",
+       "a = spline_pos_x(7, 1, 5)"});
+  EXPECT_EQ(var(VA), 1024000);
+  placeSplineFrames(scene(), engine->world->splines);
+  glm::vec3 at = scene().splineFrames[7]->position(nullptr);
+  EXPECT_NEAR(at.x, 2.0f, 1e-5f);
+  EXPECT_NEAR(at.z, -1.0f, 1e-5f);
+  EXPECT_EQ(scene().splineFrames[6]->position(nullptr), glm::vec3(0.0f));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, SceneBrains, ::testing::ValuesIn(availableBrainBackends()),
