@@ -8,6 +8,8 @@
 #include "scene/scene_draw.h"
 #include "scene/scene_state.h"
 #include "scene/scene_update.h"
+#include "scene/spline_frames.h"
+#include "world/world_state.h"
 
 namespace quarn {
 
@@ -21,12 +23,14 @@ void drawRunFrame(Engine& engine) {
     if (!error.empty() || presenter.window() != nullptr)
       noteMissing(engine, "Drawing without a 3D device (" + error + presenter.rendererError() + ")");
     updateScene(scene, engine.memory, count);
+    placeSplineFrames(scene, engine.world->splines);
     return;
   }
   gfx::BackSurface& surface = presenter.backSurface();
   surface.bind();
   drawLayersBeforeScene(engine);
   updateScene(scene, engine.memory, count);
+  placeSplineFrames(scene, engine.world->splines);
   drawScene(scene, *presenter.renderer(), engine.memory, count, surface.height());
   drawLayersAfterScene(engine);
   if (engine.run.firstFrame) return;  // the run's first draw is silent

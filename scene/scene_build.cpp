@@ -7,6 +7,7 @@
 
 #include "scene/camera_data.h"
 #include "scene/slot_words.h"
+#include "scene/spline_frames.h"
 #include "world/element_handle.h"
 #include "world/element_init.h"
 #include "world/element_kinds.h"
@@ -247,12 +248,15 @@ void buildScene(SceneState& scene, const EngineMemory& memory, gfx::Renderer* re
       }
     }
   }
+  buildSplineFrames(scene);
   scene.built = true;
 }
 
 void tearDownScene(SceneState& scene) {
   for (SlotScene& ss : scene.slots) ss = SlotScene{};
   scene.shadows.clear();
+  scene.facing.clear();
+  scene.splineFrames = {};
   scene.visuals.clear();
   scene.spare = gfx::Animation{};
   scene.worldRoot.reset();

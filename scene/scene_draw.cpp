@@ -1,5 +1,7 @@
 #include "scene/scene_draw.h"
 
+#include <cmath>
+
 #include "world/element_handle.h"
 #include "world/element_kinds.h"
 
@@ -24,6 +26,22 @@ void drawShadows(SceneState& scene, gfx::Renderer& renderer, gfx::Viewport& view
   viewport.setField(field);
 }
 
+}  // namespace
+
+void faceCamera(SceneState& scene, const gfx::Viewport& viewport) {
+  if (scene.facing.empty() || viewport.camera() == nullptr) return;
+  glm::vec3 eye = viewport.camera()->position(nullptr);
+  for (gfx::Frame* frame : scene.facing) {
+    glm::vec3 forward = eye - frame->position(nullptr);
+    if (glm::dot(forward, forward) < 1e-12f) continue;  // on the camera: no direction to face
+    forward = glm::normalize(forward);
+    glm::vec3 up = std::abs(forward.y) > 0.999f ? glm::vec3(0.0f, 0.0f, 1.0f) : glm::vec3(0.0f, 1.0f, 0.0f);
+    frame->setOrientation(nullptr, forward, up);
+  }
+}
+
+namespace {
+
 template <typename Each>
 void forEachCamera(SceneState& scene, const EngineMemory& memory, int32_t elementCount, Each each) {
   const ElementRecord* table = elementTable(memory);
@@ -42,6 +60,7 @@ void drawScene(SceneState& scene, gfx::Renderer& renderer, const EngineMemory& m
                int32_t surfaceHeight) {
   if (!scene.built) return;
   forEachCamera(scene, memory, elementCount, [&](gfx::Viewport& viewport) {
+    faceCamera(scene, viewport);
     renderer.clearDepth(viewport, surfaceHeight);
     if (scene.settings.backgroundMode == 1 && !scene.backdropRoot->children().empty()) {
       glm::vec3 eye = viewport.camera()->position(nullptr);

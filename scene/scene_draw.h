@@ -16,4 +16,8 @@ namespace quarn {
 void drawScene(SceneState& scene, gfx::Renderer& renderer, const EngineMemory& memory, int32_t elementCount,
                int32_t surfaceHeight);
 
+// Turns the frames on the facing list to look at the viewport's camera (forward axis to the
+// camera, upright unless the camera is straight above or below). Runs before each camera draws.
+void faceCamera(SceneState& scene, const gfx::Viewport& viewport);
+
 }  // namespace quarn

@@ -53,7 +53,10 @@ struct SceneSettings {
   bool shadows = false;
   float shadowOffset = 0.01f;
   int32_t nearClip = 0;  // hundredths of a metre; 0 and below mean 100
+  gfx::Material material;  // the surface brains give visuals next
 };
+
+inline constexpr int32_t kSceneSplineFrames = 50;
 
 struct SceneState {
   SceneState();
@@ -66,6 +69,9 @@ struct SceneState {
   std::unique_ptr<gfx::Frame> backdropRoot;
   std::array<SlotScene, kSlotCount> slots;
   std::vector<ShadowFrame> shadows;
+  // Frames each camera turns to face it before it draws (owned by their roots).
+  std::vector<gfx::Frame*> facing;
+  std::array<gfx::Frame*, kSceneSplineFrames> splineFrames{};  // owned by the world root
   // Sets scale and rotation of scaled visuals in one go.
   gfx::Animation spare;
   SceneSettings settings;

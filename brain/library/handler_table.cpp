@@ -20,10 +20,12 @@
 #include "brain/library/sound_handlers.h"
 #include "brain/library/screen_handlers.h"
 #include "brain/library/settings_handlers.h"
+#include "brain/library/shadow_handlers.h"
 #include "brain/library/string_handlers.h"
 #include "brain/library/system_handlers.h"
 #include "brain/library/track_handlers.h"
 #include "brain/library/video_handlers.h"
+#include "brain/library/visual_handlers.h"
 
 namespace quarn {
 
@@ -40,6 +42,7 @@ constexpr std::span<const HandlerBinding> kModules[] = {
     handlers::kCollisionBindings, handlers::kGroundBindings,
     handlers::kSettingsBindings, handlers::kGameBindings, handlers::kVideoBindings, handlers::kDialogBindings,
     handlers::kNetworkBindings, handlers::kSceneBindings, handlers::kScreenBindings,
+    handlers::kVisualBindings, handlers::kShadowBindings,
 };
 
 constexpr bool bindingsAreSound() {

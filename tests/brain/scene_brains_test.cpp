@@ -7,11 +7,14 @@
 #include "scene/camera_data.h"
 #include "scene/resource_loading.h"
 #include "scene/scene_build.h"
+#include "scene/scene_draw.h"
 #include "scene/scene_state.h"
 #include "scene/slot_words.h"
+#include "scene/spline_frames.h"
 #include "tests/brain/library_brains.h"
 #include "world/element_handle.h"
 #include "world/element_kinds.h"
+#include "world/world_state.h"
 
 namespace quarn::test {
 namespace {
@@ -183,6 +186,161 @@ TEST_P(SceneBrains, ShadowsFollowTheirVisual) {
   EXPECT_TRUE(scene().settings.shadows);
   ASSERT_EQ(scene().shadows[0].frame->meshes().size(), 1u);
   EXPECT_EQ(scene().shadows[0].frame->meshes()[0]->faces()[0].colour, glm::vec4(0.0f, 0.0f, 0.0f, 0.5f));
+}
+
+// A visual's mesh of two faces for element 0, the second half transparent.
+std::shared_ptr<gfx::Mesh> twoFaceMesh() {
+  std::string error;
+  auto mesh = gfx::Mesh::build({{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}},
+                               {gfx::Face{{0, 1, 2}, glm::vec4(1.0f), {}},
+                                gfx::Face{{1, 3, 2}, glm::vec4(1.0f, 1.0f, 1.0f, 0.5f), {}}},
+                               error);
+  EXPECT_TRUE(mesh) << error;
+  return mesh;
+}
+
+TEST_P(SceneBrains, VisualColoursAndMaterials) {
+  auto mesh = twoFaceMesh();
+  scene().slots[0].frame->addMesh(mesh);
+  run({"visual_color_set(element, 255, 300, -7)"});
+  EXPECT_EQ(mesh->faces()[0].colour, glm::vec4(1.0f, 1.0f, 0.0f, 1.0f));
+  EXPECT_EQ(mesh->faces()[1].colour, glm::vec4(1.0f, 1.0f, 0.0f, 0.5f));  // keeps its transparency
+  run({"visual_rgba_set(element, 0, 255, 0, 0)"});
+  EXPECT_EQ(mesh->faces()[0].colour, glm::vec4(0.0f, 1.0f, 0.0f, 0.0f));
+  EXPECT_TRUE(mesh->translucent());
+  // Not a visual (a light, a flat shape) and a loose frame: nothing changes.
+  run({"visual_color_set(element#1, 9, 9, 9)", "visual_rgba_set(element#3, 9, 9, 9, 9)",
+       "visual_color_set(-5, 9, 9, 9)", "material_apply(element#3)", "material_apply(-1)"});
+  EXPECT_EQ(mesh->faces()[1].colour, glm::vec4(0.0f, 1.0f, 0.0f, 0.0f));
+  EXPECT_EQ(mesh->material().specularPower, 0.0f);
+
+  run({"material_set(255, 0, 51, 16, 255)", "material_apply(element)"});
+  EXPECT_EQ(mesh->material().specular, glm::vec3(1.0f, 0.0f, 0.2f));
+  EXPECT_EQ(mesh->material().specularPower, 16.0f);
+  EXPECT_EQ(mesh->material().emissive, glm::vec3(1.0f));
+  run({"material_set(0, 0, 0, -3, 0)", "material_apply(element)"});
+  EXPECT_EQ(mesh->material().specularPower, 0.0f);  // no negative sharpness
+}
+
+TEST_P(SceneBrains, PickedVisualAndLineOfSight) {
+  ElementRecord* table = elementTable(engine->memory);
+  const int32_t visual = elementHandle(engine->memory, 0);
+  table[0].element_id = 4;
+  run({"a = visual_picked_get()", "b = visual_picked_get_ex(-1)"});
+  EXPECT_EQ(var(VA), 0);  // nothing picked yet
+  EXPECT_EQ(var(VB), 0);
+  engine->world->tick.pickResult = visual;
+  run({"a = visual_picked_get()", "b = visual_picked_get_ex(6)", "c = visual_picked_get_ex(3)"});
+  EXPECT_EQ(var(VA), visual);
+  EXPECT_EQ(var(VB), visual);
+  EXPECT_EQ(var(VC), 0);  // the id shares no bit with the mask
+
+  // Element 0's triangle lies about the origin; 1 and 2 look at each other across it.
+  scene().slots[0].frame->addMesh(twoFaceMesh());
+  table[1].position = {-1024000, 256000, 0};
+  table[2].position = {1024000, 256000, 0};
+  run({"a = visual_ray(element#1, element#2)", "b = visual_ray(element#2, element#1)",
+       "c = visual_ray(element#1, element)", "d = visual_ray(-3, element#2)"});
+  EXPECT_EQ(var(VA), visual);
+  EXPECT_EQ(var(VB), visual);
+  EXPECT_EQ(var(VC), 0);  // the line's own ends never block it
+  EXPECT_EQ(var(VD), 0);
+  table[2].position = {1024000, 2048000, 0};
+  table[1].position = {-1024000, 2048000, 0};
+  run({"a = visual_ray(element#1, element#2)"});
+  EXPECT_EQ(var(VA), 0);  // passes two metres above
+  table[2].position.y = table[1].position.y = 256000;
+  table[0].flags &= ~kFlagVisible;
+  run({"a = visual_ray(element#1, element#2)"});
+  EXPECT_EQ(var(VA), 0);  // hidden elements block nothing
+}
+
+TEST_P(SceneBrains, SortModesOfTheRoots) {
+  run({"sort_mode_set(2)", "poly_sort_mode_set(1)"});
+  EXPECT_EQ(scene().sortedRoot->sortMode(), gfx::SortMode::BackToFront);
+  EXPECT_EQ(scene().worldRoot->sortMode(), gfx::SortMode::FrontToBack);
+  run({"sort_mode_set(3)", "poly_sort_mode_set(-1)"});
+  EXPECT_EQ(scene().sortedRoot->sortMode(), gfx::SortMode::BackToFront);  // unknown modes change nothing
+  EXPECT_EQ(scene().worldRoot->sortMode(), gfx::SortMode::FrontToBack);
+  run({"sort_mode_set(0)"});
+  EXPECT_EQ(scene().sortedRoot->sortMode(), gfx::SortMode::None);
+}
+
+TEST_P(SceneBrains, ShadowColourFrameAndRemoval) {
+  // The flat shape (element 3) given a mesh in its first two frames, the second one larger.
+  std::string error;
+  auto small = twoFaceMesh();
+  auto large =
+      gfx::Mesh::build({{0, 0, 0}, {0, 5, 0}, {5, 0, 0}}, {gfx::Face{{0, 1, 2}, glm::vec4(1.0f), {}}}, error);
+  ASSERT_TRUE(large) << error;
+  scene().slots[3].frame->addMesh(small);
+  scene().slots[4].frame->addMesh(large);
+  // Without a shadow nothing happens.
+  run({"v_shadow_set(element#3, 1, 2, 3, 4)", "v_shadow_update(element#3)", "v_shadow_factor(-2, 9)"});
+  EXPECT_TRUE(scene().shadows.empty());
+
+  run({"v_shadow_create(element#3)", "v_shadow_set(element#3, 255, 0, 51, 255)"});
+  ASSERT_EQ(scene().shadows.size(), 1u);
+  const gfx::Frame* shadow = scene().shadows[0].frame;
+  ASSERT_EQ(shadow->meshes().size(), 1u);
+  for (const gfx::Face& face : shadow->meshes()[0]->faces())
+    EXPECT_EQ(face.colour, glm::vec4(1.0f, 0.0f, 0.2f, 1.0f));
+  run({"v_shadow_factor(element#3, 0)"});
+  EXPECT_EQ(shadow->meshes()[0]->faces()[1].colour, glm::vec4(1.0f, 0.0f, 0.2f, 0.0f));
+  EXPECT_EQ(small->faces()[0].colour, glm::vec4(1.0f));  // the source keeps its colours
+
+  // Another frame shown: the shadow takes its shape and colour along, and follows it.
+  run({"animation_frame_set(element#3, 2)", "v_shadow_update(element#3)"});
+  ASSERT_EQ(scene().shadows.size(), 1u);
+  EXPECT_EQ(scene().shadows[0].source, scene().slots[4].frame);
+  ASSERT_EQ(shadow->meshes().size(), 1u);
+  EXPECT_EQ(shadow->meshes()[0]->vertices(), large->vertices());
+  EXPECT_EQ(shadow->meshes()[0]->faces()[0].colour, glm::vec4(1.0f, 0.0f, 0.2f, 0.0f));
+  // A shadow made for a later frame is still the element's own.
+  run({"v_shadow_factor(element#3, 255)"});
+  EXPECT_EQ(shadow->meshes()[0]->faces()[0].colour.a, 1.0f);
+
+  run({"v_shadow_delete()"});
+  EXPECT_TRUE(scene().shadows.empty());
+  EXPECT_TRUE(scene().shadowRoot->children().empty());
+  EXPECT_FALSE(scene().settings.shadows);
+  EXPECT_EQ(scene().shadowRoot->sortMode(), gfx::SortMode::FrontToBack);
+  run({"v_shadow_create(element#3)"});
+  EXPECT_EQ(scene().shadows.size(), 1u);
+  EXPECT_TRUE(scene().settings.shadows);
+}
+
+TEST_P(SceneBrains, FacingFramesTurnToEachCamera) {
+  run({"make_flat(element#3)", "make_flat(element#3)", "make_flat(element#1)", "make_flat(-4)"});
+  ASSERT_EQ(scene().facing.size(), 1u);  // once, and only frames that show a picture or mesh
+  gfx::Frame* flat = scene().facing[0];
+  EXPECT_EQ(flat, scene().slots[3].frame);
+  gfx::Frame* camera = scene().slots[2].frame;
+  flat->setPosition(nullptr, {1.0f, 0.0f, 0.0f});
+  for (const glm::vec3& eye :
+       {glm::vec3(1.0f, 0.0f, 5.0f), glm::vec3(-3.0f, 0.0f, 0.0f), glm::vec3(1.0f, 4.0f, 0.0f)}) {
+    camera->setPosition(nullptr, eye);
+    faceCamera(scene(), viewport());
+    glm::vec3 forward = glm::vec3(flat->worldMatrix() * glm::vec4(0.0f, 0.0f, 1.0f, 0.0f));
+    glm::vec3 towards = glm::normalize(eye - glm::vec3(1.0f, 0.0f, 0.0f));
+    EXPECT_NEAR(glm::dot(glm::normalize(forward), towards), 1.0f, 1e-4f)
+        << eye.x << " " << eye.y << " " << eye.z;
+  }
+}
+
+TEST_P(SceneBrains, SplineFramesStandWhereTheirSlotWasEvaluated) {
+  size_t frames = 0;
+  for (gfx::Frame* frame : scene().splineFrames)
+    frames += frame != nullptr && frame->parent() == scene().worldRoot.get();
+  EXPECT_EQ(frames, 50u);
+  run({"spline_key_set(7, 512000, 0, -1024000, 0)", "spline_key_set(7, 1536000, 0, 0, 10)",
+       "a = spline_pos_x(7, 1, 5)"});
+  EXPECT_EQ(var(VA), 1024000);
+  placeSplineFrames(scene(), engine->world->splines);
+  glm::vec3 at = scene().splineFrames[7]->position(nullptr);
+  EXPECT_NEAR(at.x, 2.0f, 1e-5f);
+  EXPECT_NEAR(at.z, -1.0f, 1e-5f);
+  EXPECT_EQ(scene().splineFrames[6]->position(nullptr), glm::vec3(0.0f));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, SceneBrains, ::testing::ValuesIn(availableBrainBackends()),
