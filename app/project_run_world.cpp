@@ -122,6 +122,7 @@ void ProjectRunWorld::loadData(Engine& engine) {
       assignElementSlots(engine.memory, engine.strings, elementLines(engine), loader, logSink(engine));
   pool_.position = space.next;
   loadGroundMaps(engine, elementLines(engine));
+  loadGroundShape(engine, elementLines(engine));
 }
 
 void ProjectRunWorld::initialiseObjects(Engine& engine) {

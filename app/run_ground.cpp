@@ -9,10 +9,14 @@
 #include "editor/editor_messages.h"
 #include "project/boundary_builder.h"
 #include "project/ground_map_file.h"
+#include "project/model_3ds.h"
+#include "scene/scene_state.h"
+#include "scene/visual_resources.h"
 #include "world/collision_pass.h"
 #include "world/element_handle.h"
 #include "world/element_kinds.h"
 #include "world/element_line.h"
+#include "world/ground_shape.h"
 #include "world/table_geometry.h"
 #include "world/world_state.h"
 
@@ -31,6 +35,20 @@ bool isBoundary(Engine& engine, const EngineString& line) {
 std::string aspectPath(Engine& engine, const std::string& name) {
   if (!name.empty() && name.front() == '/') return name;
   return engine.paths.baseDirectory->str() + name;
+}
+
+// The faces of every mesh of the model, corners in millimetres in the engine's axes, all in the
+// colour the shape is drawn in (a .3ds model carries no colours of its own that we read).
+std::vector<GroundShapeFace> groundFaces(const Model3ds& model, uint32_t colour) {
+  std::vector<GroundShapeFace> faces;
+  for (const Mesh3ds& mesh : model.meshes)
+    for (const Face3ds& face : mesh.faces) {
+      GroundShapeFace f;
+      f.colour = colour;
+      for (uint16_t v : face.v) f.corners.push_back(engineAxes(mesh.vertices[v]));
+      faces.push_back(std::move(f));
+    }
+  return faces;
 }
 
 }  // namespace
@@ -83,6 +101,46 @@ void loadGroundMaps(Engine& engine, std::span<EngineString* const> lines) {
     ground.maps[index] = std::move(loaded);
     ground.groundElement = index;
   }
+}
+
+void loadGroundShape(Engine& engine, std::span<EngineString* const> lines) {
+  GroundState& ground = engine.world->ground;
+  ground.shape.reset();
+  if (ground.groundElement >= 0) return;  // a boundary answers ground queries
+  ElementRecord* table = elementTable(engine.memory);
+  int32_t element = -1;
+  const VisualPartResource* part = nullptr;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i] == nullptr ||
+        lineKind(engine.strings, *lines[i]) != static_cast<int32_t>(ProjectKind::Shape3d))
+      continue;
+    auto index = static_cast<int32_t>(i);
+    const ResourceSlot* slot = resourceSlot(engine.memory, table[index].first_frame);
+    if (slot == nullptr || slot->kind_tag != kTagShape3d ||
+        (slot->words[kShapeSlotFlagsWord - 1] & kShapeGroundUse) == 0)
+      continue;
+    element = index;
+    part = engine.scene
+               ? engine.scene->visuals.visualPart(slotNumber(engine.memory, table[index].first_frame))
+               : nullptr;
+  }
+  if (element < 0) return;
+  const std::string name =
+      lineFieldText(engine.strings, *lines[static_cast<size_t>(element)], line_field::kName);
+  auto refuse = [&](const std::string& why) {
+    engine.log.warn("3D shape element " + std::to_string(element) + " (" + name +
+                    ") gives no ground: " + why + "; the run has no ground");
+  };
+  if (part == nullptr || !part->model) return refuse("its model was not loaded");
+  if (!part->problem.empty()) return refuse(part->problem);
+  const auto& c = part->settings.colour;
+  const uint32_t colour =
+      (static_cast<uint32_t>(c[0]) << 16) | (static_cast<uint32_t>(c[1]) << 8) | static_cast<uint32_t>(c[2]);
+  std::vector<GroundShapeFace> faces = groundFaces(*part->model, colour);
+  std::string problem;
+  std::optional<GroundShape> shape = buildGroundShape(faces, &problem);
+  if (!shape) return refuse(problem);
+  ground.shape = std::make_shared<const GroundShape>(std::move(*shape));
 }
 
 void startCollisions(Engine& engine) {

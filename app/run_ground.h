@@ -21,6 +21,12 @@ void prepareBoundaries(Engine& engine, std::span<EngineString* const> lines);
 // one that answers ground queries. No volume is set.
 void loadGroundMaps(Engine& engine, std::span<EngineString* const> lines);
 
+// In a run without a BOUNDARY element: the ground grid of the last 3D shape marked for ground
+// use, from the model its slot loaded (the scene's, not read again). A shape whose model could
+// not be read or whose faces are no terrain grid is reported, naming its element and why, and
+// the run has no ground (every ground query answers 0).
+void loadGroundShape(Engine& engine, std::span<EngineString* const> lines);
+
 // The pair list from the collision channel table, reported when the table marks more pairs than
 // the list holds.
 void startCollisions(Engine& engine);

@@ -45,6 +45,8 @@ int32_t loadElementResources(ResourceLoadContext& context, const ResourceLoadReq
   switch (static_cast<ProjectKind>(request.kind)) {
     case ProjectKind::Camera:
       return loadCamera(context, request, aspect);
+    case ProjectKind::Shape3d:
+      return loadShape3d(context, request, aspect);
     case ProjectKind::FlatShape:
       return loadFlatShape(context, request, aspect);
     case ProjectKind::Track:

@@ -42,6 +42,10 @@ int32_t loadFlatShape(ResourceLoadContext& context, const ResourceLoadRequest& r
 int32_t loadLight(ResourceLoadContext& context, const ResourceLoadRequest& request);
 int32_t loadBackdrop(ResourceLoadContext& context, const ResourceLoadRequest& request,
                      const std::string& aspect);
+// A 3D shape of a .3ds model: one slot, its model kept with the visuals' parts (it is drawn like
+// one) and marked for ground use in the slot's flags word; any other aspect gets a tagged slot.
+int32_t loadShape3d(ResourceLoadContext& context, const ResourceLoadRequest& request,
+                    const std::string& aspect);
 // A visual's parts (.v3d) or an x visual's frames (.x), one slot each, their meshes made.
 int32_t loadVisual(ResourceLoadContext& context, const ResourceLoadRequest& request, const std::string& aspect,
                    bool xModel);

@@ -148,7 +148,7 @@ void setMeshBoxes(const SceneState& scene, const EngineMemory& memory, int32_t e
     SlotRange range = slotsOf(memory, table, i, elementCount, scene.usedSlots);
     if (range.first < 0 || range.first >= range.end) continue;
     uint32_t tag = slots[range.first].kind_tag;
-    if (tag != kTagVisual && tag != kTagXVisual) continue;
+    if (tag != kTagVisual && tag != kTagXVisual && tag != kTagShape3d) continue;
     glm::vec3 low(std::numeric_limits<float>::max());
     glm::vec3 high(std::numeric_limits<float>::lowest());
     for (int32_t s = range.first; s < range.end; ++s)

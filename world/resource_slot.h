@@ -45,6 +45,10 @@ struct TrackSlotWords {
   uint32_t unused[13];
 };
 
+// Word 1 of a 3D shape's slot holds its flags; bit 0 marks the shape for ground use.
+inline constexpr int kShapeSlotFlagsWord = 1;
+inline constexpr uint32_t kShapeGroundUse = 1;
+
 struct ResourceSlot {
   uint32_t kind_tag;
   union {

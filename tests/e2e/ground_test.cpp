@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -29,9 +31,10 @@ std::string line(const std::string& name, const std::string& aspect, const std::
   return l;
 }
 
-// A .3ds model of level squares of side 20 m at the given heights (metres), in the file's axes
-// (z up).
-std::string floorsModel(const std::vector<float>& heights) {
+// The bytes of a .3ds file of one object: vertices in the file's axes (z up, metres) and faces
+// as vertex indices.
+std::string modelBytes(const std::vector<std::array<float, 3>>& vertexList,
+                       const std::vector<std::array<uint16_t, 3>>& faceList) {
   std::string b;
   auto u16 = [&b](uint16_t v) {
     b += static_cast<char>(v & 0xFF);
@@ -45,8 +48,8 @@ std::string floorsModel(const std::vector<float>& heights) {
     std::memcpy(&v, &f, 4);
     u32(v);
   };
-  const auto n = static_cast<uint32_t>(heights.size());
-  const uint32_t vertices = 6 + 2 + 4 * n * 12, faces = 6 + 2 + 2 * n * 8, mesh = 6 + vertices + faces,
+  const auto nv = static_cast<uint32_t>(vertexList.size()), nf = static_cast<uint32_t>(faceList.size());
+  const uint32_t vertices = 6 + 2 + nv * 12, faces = 6 + 2 + nf * 8, mesh = 6 + vertices + faces,
                  object = 6 + 2 + mesh, editor = 6 + object, main = 6 + editor;
   u16(0x4D4D);
   u32(main);
@@ -60,29 +63,32 @@ std::string floorsModel(const std::vector<float>& heights) {
   u32(mesh);
   u16(0x4110);
   u32(vertices);
-  u16(static_cast<uint16_t>(4 * n));
-  for (float h : heights) {
-    for (auto [x, y] : {std::pair{-10.0f, -10.0f}, {-10.0f, 10.0f}, {10.0f, -10.0f}, {10.0f, 10.0f}}) {
-      f32(x);
-      f32(y);
-      f32(h);
-    }
-  }
+  u16(static_cast<uint16_t>(nv));
+  for (const auto& v : vertexList)
+    for (float f : v) f32(f);
   u16(0x4120);
   u32(faces);
-  u16(static_cast<uint16_t>(2 * n));
-  for (uint16_t k = 0; k < n; ++k) {
-    uint16_t v = static_cast<uint16_t>(4 * k);
-    u16(v);
-    u16(static_cast<uint16_t>(v + 1));
-    u16(static_cast<uint16_t>(v + 2));
-    u16(0);
-    u16(static_cast<uint16_t>(v + 2));
-    u16(static_cast<uint16_t>(v + 1));
-    u16(static_cast<uint16_t>(v + 3));
+  u16(static_cast<uint16_t>(nf));
+  for (const auto& f : faceList) {
+    for (uint16_t v : f) u16(v);
     u16(0);
   }
   return b;
+}
+
+// A .3ds model of level squares of side 20 m at the given heights (metres).
+std::string floorsModel(const std::vector<float>& heights) {
+  std::vector<std::array<float, 3>> vertices;
+  std::vector<std::array<uint16_t, 3>> faces;
+  for (float h : heights) {
+    auto v = static_cast<uint16_t>(vertices.size());
+    for (auto [x, y] : {std::pair{-10.0f, -10.0f}, {-10.0f, 10.0f}, {10.0f, -10.0f}, {10.0f, 10.0f}})
+      vertices.push_back({x, y, h});
+    faces.push_back({v, static_cast<uint16_t>(v + 1), static_cast<uint16_t>(v + 2)});
+    faces.push_back(
+        {static_cast<uint16_t>(v + 2), static_cast<uint16_t>(v + 1), static_cast<uint16_t>(v + 3)});
+  }
+  return modelBytes(vertices, faces);
 }
 
 uint32_t headerWord(const fs::path& p, int word) {
@@ -176,6 +182,103 @@ TEST_F(GroundRun, ADamagedMapWithoutItsModelIsRefusedAndTheBoundaryHasNoGround) 
   nlohmann::json dump = run();
   EXPECT_EQ(dump["elements"][0]["words"][255], 0) << dump["messages"].dump();
   EXPECT_EQ(test::readFile(dir / "grndmaps" / "floors.m3d"), map) << "a refused map is left as it was";
+}
+
+// A terrain of 2 x 2 cells of 10 m (file x and y -10..10) cut along alternating diagonals, its
+// height rising 0.1 m for each metre of x from 2 m at the origin.
+std::string hillModel() {
+  std::vector<std::array<float, 3>> vertices;
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 3; ++i) {
+      float x = -10.0f + 10.0f * static_cast<float>(i);
+      vertices.push_back({x, -10.0f + 10.0f * static_cast<float>(j), 2.0f + 0.1f * x});
+    }
+  std::vector<std::array<uint16_t, 3>> faces;
+  for (uint16_t j = 0; j < 2; ++j)
+    for (uint16_t i = 0; i < 2; ++i) {
+      auto p = [](uint16_t a, uint16_t b) { return static_cast<uint16_t>(b * 3 + a); };
+      if ((i + j) % 2 == 0) {
+        faces.push_back({p(i, j), p(i + 1, j), p(i + 1, j + 1)});
+        faces.push_back({p(i, j), p(i + 1, j + 1), p(i, j + 1)});
+      } else {
+        faces.push_back({p(i, j), p(i + 1, j), p(i, j + 1)});
+        faces.push_back({p(i + 1, j), p(i + 1, j + 1), p(i, j + 1)});
+      }
+    }
+  return modelBytes(vertices, faces);
+}
+
+// A project without boundary whose 3D shape is the ground: a walker 5 m along x reads the
+// ground under it, on each brain back end.
+class ShapeGroundRun : public ::testing::Test {
+ protected:
+  ShapeGroundRun() {
+    test::copyStudio(dir.path());
+    fs::create_directories(dir / "projects");
+    fs::create_directories(dir / "3dshapes");
+    fs::copy_file(test::testdataDir() / "3ds" / "fels.3ds", dir / "3dshapes" / "rock.3ds");
+    test::writeFile(dir / "3dshapes" / "hill.3ds", hillModel());
+    test::writeFile(dir / "grndmaps" / "floors.3ds", floorsModel({0.0f, 3.0f}));
+    test::writeFile(dir / "runmode.ini", "./projects/shape.prj\r\n1\r\n0\r\n");
+  }
+
+  // The project's elements after the walker, each a whole line.
+  nlohmann::json run(const std::string& others, int count, const char* backEnd) {
+    const std::string brain = "var g\r\nvar c\r\ng = ground_level(element)\r\nc = ground_color(element)\r\n";
+    test::writeFile(dir / "projects/shape.prj",
+                    ";Shape\r\n" + std::to_string(count) + "\r\n" +
+                        line("Walker", "./visuals/default_.v3d", "5", "2.9", "0.2", 1, 129, 11) + others +
+                        "|0|\r\n@0\r\n" + brain);
+    fs::remove(dir / "run.log");
+    test::ProcessResult r = test::runProgram(dir / "quarn", dir.path(), {},
+                                             {{"QUARN_DUMP", (dir / "dump.json").string()},
+                                              {"QUARN_LOG", (dir / "run.log").string()},
+                                              {"QUARN_BRAIN_BACKEND", backEnd},
+                                              {"QUARN_FAST", "1"},
+                                              {"QUARN_STEPS", "5"}},
+                                             60, true);
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(r.exitCode, 0);
+    return nlohmann::json::parse(test::readFile(dir / "dump.json"));
+  }
+
+  std::string log() { return fs::exists(dir / "run.log") ? test::readFile(dir / "run.log") : ""; }
+
+  test::ScratchDir dir;
+};
+
+TEST_F(ShapeGroundRun, TheLastShapeIsTheGroundUnlessABoundaryIs) {
+  const std::string hill = line("Hill", "./3dshapes/hill.3ds", "0", "0", "1", 0, 1, 1);
+  const std::string rock = line("Rock", "./3dshapes/rock.3ds", "0", "0", "1", 0, 1, 1);
+  const std::string floors = line("Floors", "./grndmaps/floors.m3d", "0", "0", "1", 0, 1, 12);
+  struct Case {
+    const char* what;
+    std::string others;
+    int count;
+    int32_t ground;  // millimetres
+    int32_t colour;
+    const char* logged;  // in the run's log; "" for nothing about shapes
+  };
+  const Case cases[] = {
+      {"the hill at 2 m + 0.1 x", hill, 2, 2500, 0xFFFFFF, ""},
+      {"the real rock model is no grid: no ground, the run goes on", hill + rock, 3, 0, 0,
+       "3D shape element 2 (Rock) gives no ground"},
+      {"a boundary answers, not the shape", hill + floors, 3, 3000, 0, ""},
+  };
+  for (const char* backEnd : {"interp", "x64"})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(backEnd) + ": " + c.what);
+      nlohmann::json dump = run(c.others, c.count, backEnd);
+      const auto& walker = dump["elements"][0]["words"];
+      const int64_t error = walker[255].get<int64_t>() - int64_t{c.ground} * 512;
+      EXPECT_LE(std::abs(error), 512) << "within a millimetre; " << walker[255] << "\n" << log();
+      EXPECT_EQ(walker[254], c.colour);
+      const std::string text = log();
+      if (*c.logged != 0)
+        EXPECT_NE(text.find(c.logged), std::string::npos) << text;
+      else
+        EXPECT_EQ(text.find("gives no ground"), std::string::npos) << text;
+    }
 }
 
 }  // namespace
