@@ -111,10 +111,14 @@ void ProjectRunWorld::loadData(Engine& engine) {
   quarn::tearDownScene(*engine.scene);
   // Camera data and tracks go into the pool, ahead of the brains' string literals.
   TrackSpace space{pool_.position, pool_.end};
-  ResourceLoadContext context{
-      engine.memory, engine.strings, *engine.scene,  engine.paths.baseDirectory->str(),
-      space,         true,           logSink(engine)};
-  context.pictures = [&engine](const ResourceLoadRequest& request) { return load2dResources(engine, request); };
+  ResourceLoadContext context{engine.memory,
+                              engine.strings,
+                              *engine.scene,
+                              engine.paths.baseDirectory->str(),
+                              space,
+                              true,
+                              logSink(engine),
+                              [&engine](const ResourceLoadRequest& r) { return load2dResources(engine, r); }};
   ResourceLoader loader = [&context](const ResourceLoadRequest& request) {
     return loadElementResources(context, request);
   };

@@ -32,7 +32,7 @@ struct ScreenInstructions : ::testing::Test {
     int wdt = static_cast<int>(rows[0].size()), h = static_cast<int>(rows.size());
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, wdt, h, 8, SDL_PIXELFORMAT_INDEX8);
     for (int y = 0; y < h; ++y)
-      for (int x = 0; x < wdt; ++x) static_cast<uint8_t*>(s->pixels)[y * s->pitch + x] = rows[y][x] - '0';
+      for (int x = 0; x < wdt; ++x) static_cast<uint8_t*>(s->pixels)[y * s->pitch + x] = static_cast<uint8_t>(rows[y][x] - '0');
     std::string path = (dir / ("sprite" + std::to_string(index) + ".bmp")).string();
     ASSERT_EQ(SDL_SaveBMP(s, path.c_str()), 0);
     SDL_FreeSurface(s);

@@ -53,7 +53,7 @@ class ResourceLoadingTest : public ::testing::Test {
     assign(*lines.back(), text);
   }
   int32_t load() {
-    ResourceLoadContext context{memory, st, *scene, dir.path().string() + "/", space, true, warn};
+    ResourceLoadContext context{memory, st, *scene, dir.path().string() + "/", space, true, warn, {}};
     return assignElementSlots(
         memory, st, lines, [&](const ResourceLoadRequest& r) { return loadElementResources(context, r); },
         warn);
