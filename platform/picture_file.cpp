@@ -13,6 +13,19 @@ namespace {
 
 using SurfacePtr = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
 
+// Only the formats pictures come in are decoded: the image library would also try the ones
+// no picture of ours is in (vector drawings, editor layer files ...), whose decoders are more
+// code facing hostile bytes (and one of them leaks on broken input).
+const char* pictureType(SDL_RWops* source) {
+  if (IMG_isPCX(source)) return "PCX";
+  if (IMG_isBMP(source)) return "BMP";
+  if (IMG_isPNM(source)) return "PNM";
+  if (IMG_isPNG(source)) return "PNG";
+  if (IMG_isJPG(source)) return "JPG";
+  if (IMG_isGIF(source)) return "GIF";
+  return nullptr;
+}
+
 void setProblem(std::string* problem, std::string text) {
   if (problem) *problem = std::move(text);
 }
@@ -31,7 +44,13 @@ std::optional<Picture> decodePicture(std::string_view bytes, std::string* proble
     return std::nullopt;
   }
   SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  SurfacePtr loaded(source ? IMG_Load_RW(source, 1) : nullptr, SDL_FreeSurface);
+  const char* type = source ? pictureType(source) : nullptr;
+  if (!type) {
+    if (source) SDL_RWclose(source);
+    setProblem(problem, "not a picture we read (PCX, BMP, PPM, PNG, JPEG or GIF)");
+    return std::nullopt;
+  }
+  SurfacePtr loaded(IMG_LoadTyped_RW(source, 1, type), SDL_FreeSurface);
   if (!loaded) {
     setProblem(problem, std::string("not a picture we can read (") + IMG_GetError() + ")");
     return std::nullopt;

@@ -1,5 +1,5 @@
 #pragma once
-// Reading a picture file (PCX, BMP, PPM and the other formats SDL2_image reads) into memory the
+// Reading a picture file (PCX, BMP, PPM, PNG, JPEG or GIF, through SDL2_image) into memory the
 // engine owns. 8-bit pictures keep their palette indices and palette, because sprites, frames,
 // counters and ground maps are drawn and compared by index; every other depth becomes 32-bit
 // 0xAARRGGBB pixels.

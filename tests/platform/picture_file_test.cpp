@@ -63,6 +63,9 @@ TEST(PictureFile, MissingFolderAndGarbageAreRefused) {
   EXPECT_FALSE(decodePicture("", &problem));
   EXPECT_FALSE(decodePicture(std::string(300, '\x0a'), &problem));
   EXPECT_FALSE(problem.empty());
+  // A drawing in a format no picture of ours comes in is not handed to its decoder.
+  EXPECT_FALSE(decodePicture("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"8\"/>", &problem));
+  EXPECT_EQ(problem, "not a picture we read (PCX, BMP, PPM, PNG, JPEG or GIF)");
 }
 
 }  // namespace
