@@ -2,8 +2,10 @@
 
 #include <SDL2/SDL_image.h>
 
+#include <cctype>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "core/file_bytes.h"
 
@@ -21,9 +23,53 @@ const char* pictureType(SDL_RWops* source) {
   if (IMG_isBMP(source)) return "BMP";
   if (IMG_isPNM(source)) return "PNM";
   if (IMG_isPNG(source)) return "PNG";
-  if (IMG_isJPG(source)) return "JPG";
   if (IMG_isGIF(source)) return "GIF";
   return nullptr;
+}
+
+uint32_t le16(std::string_view b, size_t at) {
+  return static_cast<uint8_t>(b[at]) | static_cast<uint32_t>(static_cast<uint8_t>(b[at + 1])) << 8;
+}
+uint32_t le32(std::string_view b, size_t at) { return le16(b, at) | le16(b, at + 2) << 16; }
+uint32_t be32(std::string_view b, size_t at) {
+  uint32_t v = 0;
+  for (size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<uint8_t>(b[at + i]);
+  return v;
+}
+
+// The next decimal number of a PNM header, after blanks and "#" comments; -1 when there is none.
+int64_t pnmNumber(std::string_view b, size_t& at) {
+  while (at < b.size() && (std::isspace(static_cast<unsigned char>(b[at])) || b[at] == '#')) {
+    if (b[at] == '#')
+      while (at < b.size() && b[at] != '\n') ++at;
+    else
+      ++at;
+  }
+  int64_t v = -1;
+  for (int digits = 0; at < b.size() && std::isdigit(static_cast<unsigned char>(b[at])) && digits < 12;
+       ++digits)
+    v = (v < 0 ? 0 : v * 10) + (b[at++] - '0');
+  return v;
+}
+
+// The width and height the header gives, read before anything is decoded, so that a hostile
+// header cannot make the decoder allocate gigabytes; -1 where the header is too short.
+std::pair<int64_t, int64_t> headerSize(std::string_view b, std::string_view type) {
+  if (type == "PCX" && b.size() >= 12)
+    return {int64_t{le16(b, 8)} - le16(b, 4) + 1, int64_t{le16(b, 10)} - le16(b, 6) + 1};
+  if (type == "BMP" && b.size() >= 26) {
+    if (le32(b, 14) == 12) return {le16(b, 18), le16(b, 20)};
+    int64_t h = static_cast<int32_t>(le32(b, 22));
+    return {static_cast<int32_t>(le32(b, 18)), h < 0 ? -h : h};  // a negative height is top-down
+  }
+  if (type == "PNG" && b.size() >= 24) return {be32(b, 16), be32(b, 20)};
+  if (type == "GIF" && b.size() >= 10) return {le16(b, 6), le16(b, 8)};
+  if (type == "PNM") {
+    size_t at = 2;
+    int64_t w = pnmNumber(b, at);
+    return {w, pnmNumber(b, at)};
+  }
+  return {-1, -1};
 }
 
 void setProblem(std::string* problem, std::string text) {
@@ -47,7 +93,14 @@ std::optional<Picture> decodePicture(std::string_view bytes, std::string* proble
   const char* type = source ? pictureType(source) : nullptr;
   if (!type) {
     if (source) SDL_RWclose(source);
-    setProblem(problem, "not a picture we read (PCX, BMP, PPM, PNG, JPEG or GIF)");
+    setProblem(problem, "not a picture we read (PCX, BMP, PPM, PNG or GIF)");
+    return std::nullopt;
+  }
+  auto [w, h] = headerSize(bytes, type);
+  if (w <= 0 || h <= 0 || w > kMaxPicturePixels || w * h > kMaxPicturePixels) {
+    SDL_RWclose(source);
+    setProblem(problem, "the picture's header gives " + std::to_string(w) + " x " + std::to_string(h) +
+                            " pixels, outside 1 .. 8192 x 8192");
     return std::nullopt;
   }
   SurfacePtr loaded(IMG_LoadTyped_RW(source, 1, type), SDL_FreeSurface);

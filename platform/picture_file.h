@@ -1,5 +1,5 @@
 #pragma once
-// Reading a picture file (PCX, BMP, PPM, PNG, JPEG or GIF, through SDL2_image) into memory the
+// Reading a picture file (PCX, BMP, PPM, PNG or GIF, through SDL2_image) into memory the
 // engine owns. 8-bit pictures keep their palette indices and palette, because sprites, frames,
 // counters and ground maps are drawn and compared by index; every other depth becomes 32-bit
 // 0xAARRGGBB pixels.
@@ -36,7 +36,7 @@ struct Picture {
 
 // Files above this size are refused before decoding.
 inline constexpr size_t kMaxPictureFileBytes = 64u << 20;
-// Pictures with more pixels than this (8192 x 8192) are refused after reading the header.
+// Pictures with more pixels than this (8192 x 8192) are refused from their header, before decoding.
 inline constexpr int64_t kMaxPicturePixels = int64_t{8192} * 8192;
 
 // The picture in a file (found case-insensitively), or nullopt with the reason in *problem.

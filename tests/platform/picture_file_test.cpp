@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/test_support.h"
+
 namespace quarn {
 namespace {
 
@@ -20,9 +22,8 @@ struct PictureCase {
 // ones are refused with a reason instead of crashing the decoder.
 TEST(PictureFile, ReadsOrRefusesEveryTestPicture) {
   const PictureCase cases[] = {
-      {"pcx/256-palette.pcx", true, true},  {"pcx/indexed8.pcx", true, true},
-      {"pcx/sample.pcx", true, false},      {"bmp/pal8.bmp", true, true},
-      {"bmp/pal8rle.bmp", true, true},      {"bmp/rgb24.bmp", true, false},
+      {"pcx/256-palette.pcx", true, true}, {"pcx/indexed8.pcx", true, true}, {"pcx/sample.pcx", true, false},
+      {"bmp/pal8.bmp", true, true},        {"bmp/pal8rle.bmp", true, true},  {"bmp/rgb24.bmp", true, false},
       {"bmp/shortfile.bmp", false, false},
   };
   for (const PictureCase& c : cases) {
@@ -64,8 +65,20 @@ TEST(PictureFile, MissingFolderAndGarbageAreRefused) {
   EXPECT_FALSE(decodePicture(std::string(300, '\x0a'), &problem));
   EXPECT_FALSE(problem.empty());
   // A drawing in a format no picture of ours comes in is not handed to its decoder.
-  EXPECT_FALSE(decodePicture("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"8\"/>", &problem));
-  EXPECT_EQ(problem, "not a picture we read (PCX, BMP, PPM, PNG, JPEG or GIF)");
+  EXPECT_FALSE(
+      decodePicture("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"8\"/>", &problem));
+  EXPECT_EQ(problem, "not a picture we read (PCX, BMP, PPM, PNG or GIF)");
+  // A header claiming a picture of gigabytes is refused before the decoder allocates it.
+  std::string bmp = test::readFile(kTestData + "/bmp/rgb24.bmp");
+  for (int i = 18; i < 26; ++i) bmp[i] = '\x7f';
+  EXPECT_FALSE(decodePicture(bmp, &problem));
+  EXPECT_NE(problem.find("outside 1 .. 8192 x 8192"), std::string::npos) << problem;
+  // Found by fuzzing: a bitmap header whose size asked the decoder for petabytes.
+  const char fuzzed[] =
+      "\x42\x4d\x7e\x8f\x8f\x8f\x8f\x0e\x8f\x8f\x8f\x8f\x42\x4d\x8f\x8f\x20\x56\x00\x00\x30\x60\x00\x20\xa9"
+      "\x00\x00\x02\x02\x00\x00\x04\x00\x30\x00\x60\x02\x8f\x8f\x8f\x8f\x8f\x00\x30";
+  EXPECT_FALSE(decodePicture(std::string_view(fuzzed, sizeof fuzzed - 1), &problem));
+  EXPECT_NE(problem.find("outside 1 .. 8192 x 8192"), std::string::npos) << problem;
 }
 
 }  // namespace
