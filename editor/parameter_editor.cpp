@@ -231,6 +231,18 @@ void editParameters(Engine& engine, int32_t elementIndex) {
     draw();
 
     bool next = false;
+    // Page Down and the next button go one parameter on, Page Up and the previous one back.
+    auto turnPage = [&](bool forward) {
+      if (forward && w < editable) {
+        ++w;
+        v = std::min(n - 1, v + 1);
+      } else if (!forward && w > 1) {
+        --w;
+        v = std::max(0, v - 1);
+      }
+      direction = forward ? 1 : -1;
+      next = true;
+    };
     while (!next) {
       if (!input.next(e)) {
         leave = true;
@@ -242,16 +254,7 @@ void editParameters(Engine& engine, int32_t elementIndex) {
           break;
         }
         if (e.scanCode == kScanPageDown || e.scanCode == kScanPageUp) {
-          const bool forward = e.scanCode == kScanPageDown;
-          if (forward && w < editable) {
-            ++w;
-            v = std::min(n - 1, v + 1);
-          } else if (!forward && w > 1) {
-            --w;
-            v = std::max(0, v - 1);
-          }
-          direction = forward ? 1 : -1;
-          next = true;
+          turnPage(e.scanCode == kScanPageDown);
           break;
         }
         if (type != kParameterElement) {
@@ -272,16 +275,7 @@ void editParameters(Engine& engine, int32_t elementIndex) {
       }
       if (hit < 0) continue;
       if (hit == wd.previous || hit == wd.next) {
-        const bool forward = hit == wd.next;
-        if (forward && w < editable) {
-          ++w;
-          v = std::min(n - 1, v + 1);
-        } else if (!forward && w > 1) {
-          --w;
-          v = std::max(0, v - 1);
-        }
-        direction = forward ? 1 : -1;
-        next = true;
+        turnPage(hit == wd.next);
       } else if (hit == wd.reset) {
         if (editorMessageBox(
                 engine, "Are you sure you want to reset the|current element's parameters to default values?",
