@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL_image.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <memory>
@@ -52,6 +53,28 @@ int64_t pnmNumber(std::string_view b, size_t& at) {
   return v;
 }
 
+// A GIF's first image is what the decoder reads, and its own descriptor may be far larger than
+// the screen the header gives: the larger of the two on each axis, found by walking the blocks
+// up to that descriptor; -1 when the file ends first.
+std::pair<int64_t, int64_t> gifSize(std::string_view b) {
+  if (b.size() < 13) return {-1, -1};
+  int64_t w = le16(b, 6), h = le16(b, 8);
+  size_t at = 13;
+  if (b[10] & 0x80) at += size_t{3} << ((b[10] & 7) + 1);  // the global colour table
+  while (at < b.size()) {
+    const char block = b[at];
+    if (block == ',') {
+      if (at + 9 > b.size()) break;
+      return {std::max<int64_t>(w, le16(b, at + 5)), std::max<int64_t>(h, le16(b, at + 7))};
+    }
+    if (block != '!' || at + 2 >= b.size()) break;
+    at += 2;  // the extension's introducer and label, then its sub-blocks up to an empty one
+    while (at < b.size() && b[at] != 0) at += 1 + static_cast<uint8_t>(b[at]);
+    ++at;
+  }
+  return {-1, -1};
+}
+
 // The width and height the header gives, read before anything is decoded, so that a hostile
 // header cannot make the decoder allocate gigabytes; -1 where the header is too short.
 std::pair<int64_t, int64_t> headerSize(std::string_view b, std::string_view type) {
@@ -63,7 +86,7 @@ std::pair<int64_t, int64_t> headerSize(std::string_view b, std::string_view type
     return {static_cast<int32_t>(le32(b, 18)), h < 0 ? -h : h};  // a negative height is top-down
   }
   if (type == "PNG" && b.size() >= 24) return {be32(b, 16), be32(b, 20)};
-  if (type == "GIF" && b.size() >= 10) return {le16(b, 6), le16(b, 8)};
+  if (type == "GIF") return gifSize(b);
   if (type == "PNM") {
     size_t at = 2;
     int64_t w = pnmNumber(b, at);

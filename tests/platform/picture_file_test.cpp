@@ -79,6 +79,22 @@ TEST(PictureFile, MissingFolderAndGarbageAreRefused) {
       "\x00\x00\x02\x02\x00\x00\x04\x00\x30\x00\x60\x02\x8f\x8f\x8f\x8f\x8f\x00\x30";
   EXPECT_FALSE(decodePicture(std::string_view(fuzzed, sizeof fuzzed - 1), &problem));
   EXPECT_NE(problem.find("outside 1 .. 8192 x 8192"), std::string::npos) << problem;
+  // Found by fuzzing: a GIF of a 1 x 1 screen whose first image (behind an extension block)
+  // claims 60000 x 60000 pixels; the small one beside it still decodes.
+  auto gif = [](uint16_t size) {
+    std::string g = "GIF89a";
+    g += std::string("\x01\x00\x01\x00\x80\x00\x00\x00\x00\x00\xff\xff\xff", 13);
+    g += std::string("!\xf9\x04\x00\x00\x00\x00\x00", 8);
+    g += ',' + std::string(4, '\0');
+    for (int i = 0; i < 2; ++i) g += {static_cast<char>(size & 0xFF), static_cast<char>(size >> 8)};
+    g += std::string("\x00\x02\x02\x44\x01\x00;", 7);
+    return g;
+  };
+  EXPECT_FALSE(decodePicture(gif(60000), &problem));
+  EXPECT_EQ(problem, "the picture's header gives 60000 x 60000 pixels, outside 1 .. 8192 x 8192");
+  std::optional<Picture> small = decodePicture(gif(1), &problem);
+  ASSERT_TRUE(small) << problem;
+  EXPECT_EQ(small->width, 1);
 }
 
 }  // namespace
