@@ -281,6 +281,7 @@ void playGame(Engine& engine) {
   game.resuming = false;
   run.exitRequest = 1;
   loadEditorSettingsForTask(engine);
+  engine.session->settings.runPipelineValue = 1;  // as every run does; saved so below
 
   while (!leaveRequestedInRun(engine)) {
     int32_t n = run.exitRequest;

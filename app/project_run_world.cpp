@@ -186,10 +186,13 @@ void ProjectRunWorld::resetFrameRedraw(Engine& engine) {
 void ProjectRunWorld::saveSettings(Engine& engine) {
   const ProjectState& project = engine.session->project;
   savedFog_ = {project.fogStart, project.fogEnd, project.sceneColour};
-  noteMissing(engine, "Keeping the editor setting over a run");
+  EditorSettings& settings = engine.session->settings;
+  savedRunPipelineValue_ = settings.runPipelineValue;
+  settings.runPipelineValue = 1;
 }
 
 void ProjectRunWorld::restoreSettings(Engine& engine) {
+  engine.session->settings.runPipelineValue = savedRunPipelineValue_;
   ProjectState& project = engine.session->project;
   project.fogStart = savedFog_.start;
   project.fogEnd = savedFog_.end;

@@ -60,6 +60,7 @@ class ProjectRunWorld : public PendingRunWorld {
     int32_t end = 0;
     uint32_t colour = 0;
   } savedFog_;
+  int32_t savedRunPipelineValue_ = 0;  // the editor setting a run forces to 1
 };
 
 }  // namespace quarn

@@ -36,8 +36,8 @@ TEST_F(Studio, TestRunWritesTheProofFile) {
   ASSERT_FALSE(r.timedOut);
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(test::readFile(dir / "temp/wasok.dat"), "wasok\r\n");
-  // Pieces still being built say so instead of passing silently.
-  EXPECT_NE(log().find("Keeping the editor setting over a run is not available yet"), std::string::npos) << log();
+  // Every piece of a test run is built: none says it is missing.
+  EXPECT_EQ(log().find("is not available yet"), std::string::npos) << log();
   // The data files were all found.
   EXPECT_EQ(log().find("skipped"), std::string::npos) << log();
 }
