@@ -25,6 +25,7 @@ if [[ "${1:-}" == "--tests" ]]; then
     libbenchmark-dev                   # benchmarks
     libluajit-5.1-dev                  # the brain run benchmark compares brains with the same logic in LuaJIT
     clang libclang-rt-14-dev           # libFuzzer targets and their sanitizer runtime
+    dpkg-dev file                      # the package test: CPack finds the package's library dependencies with dpkg-shlibdeps
   )
 fi
 
