@@ -31,23 +31,23 @@ namespace {
 // list is emptied so that the check covers every instruction again.
 const std::set<std::string, std::less<>> kDesignedElsewhere = {
     // docs/reference/mesh.md
-    "vertices", "vertices_get", "vertices_set", "vertex_pos", "vertex_pos_set", "vertex_pos_add",
-    "vertex_u", "vertex_v", "vertex_uv_set", "vertex_uv_add", "normals", "normals_get", "normals_set",
-    "normals_optimize", "rendering_optimize", "state_change_optimize", "h_sort_mode_set",
-    "antialias_set", "zbuffer_mode_set", "render",
+    "vertices", "vertices_get", "vertices_set", "vertex_pos", "vertex_pos_set", "vertex_pos_add", "vertex_u",
+    "vertex_v", "vertex_uv_set", "vertex_uv_add", "normals", "normals_get", "normals_set", "normals_optimize",
+    "rendering_optimize", "state_change_optimize", "h_sort_mode_set", "antialias_set", "zbuffer_mode_set",
+    "render",
     // docs/reference/parts.md and docs/reference/loose-frames.md
-    "h_part_show", "h_part_set", "h_cpart1_set", "h_cpart2_set", "h_animation_speed",
-    "h_animation_speed_set", "h_animation_tick", "h_animation_tick_set", "h_animation_range_set",
-    "h_animation_range_start", "h_animation_range_end", "x_load", "x_clone", "x_kill", "x_picked",
-    "x_pick_pt", "x_element_get", "element_find",
+    "h_part_show", "h_part_set", "h_cpart1_set", "h_cpart2_set", "h_animation_speed", "h_animation_speed_set",
+    "h_animation_tick", "h_animation_tick_set", "h_animation_range_set", "h_animation_range_start",
+    "h_animation_range_end", "x_load", "x_clone", "x_kill", "x_picked", "x_pick_pt", "x_element_get",
+    "element_find",
     // docs/reference/shadows.md
     "shadow_add", "shadow_location_set", "shadow_orientation_set", "v_shadow_volume_add",
-    "v_shadow_volume_reset",
-};
+    "v_shadow_volume_reset"};
 
 struct Example {
   int line = 0;  // of the opening fence
   std::string text;
+  std::string entry;  // the first name of the entry it belongs to; empty before any entry
 };
 
 struct Entry {
@@ -128,9 +128,10 @@ ReferenceFile parseReference(const std::string& name, std::istream& in) {
     if (line.rfind("```", 0) == 0) {
       inFence = true;
       inBrainFence = line == "```brain";
-      example = Example{number, {}};
+      example = Example{number, {}, entry != nullptr && !entry->names.empty() ? entry->names.front() : ""};
       if (wantSignature) {
-        file.problems.push_back(where(name, entry->line) + ": entry has no signature line before its example");
+        file.problems.push_back(where(name, entry->line) +
+                                ": entry has no signature line before its example");
         wantSignature = false;
       }
       continue;
@@ -256,7 +257,8 @@ const std::vector<ReferenceFile>& referenceFiles() {
     std::vector<std::filesystem::path> paths;
     std::error_code ec;
     for (const auto& item : std::filesystem::directory_iterator(kReferenceDir, ec))
-      if (item.path().extension() == ".md" && item.path().filename() != "README.md") paths.push_back(item.path());
+      if (item.path().extension() == ".md" && item.path().filename() != "README.md")
+        paths.push_back(item.path());
     std::sort(paths.begin(), paths.end());
     for (const auto& p : paths) {
       std::ifstream in(p, std::ios::binary);
@@ -287,12 +289,16 @@ TEST(InstructionReference, CheckFindsEachKindOfFault) {
       "### `abs`\n`abs(a)` → |a|\n```brain\nvar x\nx = abs(1)\n```\n");
   TableCheck check = checkAgainstTable({f});
   std::string all = joined(check.problems);
-  EXPECT_NE(all.find("sample.md:10: `sum` takes 2 parameters, the signature gives 1"), std::string::npos) << all;
+  EXPECT_NE(all.find("sample.md:10: `sum` takes 2 parameters, the signature gives 1"), std::string::npos)
+      << all;
   EXPECT_NE(all.find("sample.md:16: `no_such_thing` is no instruction"), std::string::npos) << all;
   EXPECT_NE(all.find("sample.md:22: `multiply` has no ```brain example"), std::string::npos) << all;
-  EXPECT_NE(all.find("sample.md:26: the example of `limit` calls none of its names"), std::string::npos) << all;
-  EXPECT_NE(all.find("sample.md:32: `wrap`: the line after the heading is no signature"), std::string::npos) << all;
-  EXPECT_NE(all.find("sample.md:38: heading has text besides backquoted instruction names"), std::string::npos)
+  EXPECT_NE(all.find("sample.md:26: the example of `limit` calls none of its names"), std::string::npos)
+      << all;
+  EXPECT_NE(all.find("sample.md:32: `wrap`: the line after the heading is no signature"), std::string::npos)
+      << all;
+  EXPECT_NE(all.find("sample.md:38: heading has text besides backquoted instruction names"),
+            std::string::npos)
       << all;
   EXPECT_NE(all.find("`abs` has 2 entries: sample.md:2 sample.md:44"), std::string::npos) << all;
   EXPECT_EQ(check.problems.size(), 7u) << all;
@@ -334,8 +340,10 @@ TEST(InstructionReference, EveryExampleCompiles) {
       // A fresh harness per file keeps each file's brains well inside one code area.
       test::BrainHarness harness(kind);
       for (const Example& x : file.examples) {
-        EXPECT_TRUE(harness.compile(x.text)) << where(file.name, x.line) << " (" << brainBackendName(kind)
-                                             << "): " << harness.error() << "\n" << x.text;
+        EXPECT_TRUE(harness.compile(x.text))
+            << where(file.name, x.line) << ": the example" << (x.entry.empty() ? "" : " of `" + x.entry + "`")
+            << " does not compile (" << brainBackendName(kind) << "): " << harness.error() << "\n"
+            << x.text;
         ++compiled;
       }
     }
@@ -349,7 +357,8 @@ TEST(InstructionReference, IndexListsEveryFile) {
   std::string index((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   for (const ReferenceFile& file : referenceFiles()) {
     std::string base = file.name.substr(file.name.rfind('/') + 1);
-    EXPECT_NE(index.find("(" + base + ")"), std::string::npos) << "docs/reference/README.md does not link " << base;
+    EXPECT_NE(index.find("(" + base + ")"), std::string::npos)
+        << "docs/reference/README.md does not link " << base;
   }
 }
 
