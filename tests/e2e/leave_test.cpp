@@ -149,6 +149,7 @@ TEST_F(Leaving, ASecondCopyWaitingForTheFirstToEndLeavesAtOnce) {
   ASSERT_TRUE(logShows("dialog waits for an answer that automation does not give")) << log();
   fs::path secondLog = dir / "second.log";
   test::RunningProgram second(dir / "quarn", dir.path(), {}, {{"QUARN_LOG", secondLog.string()}}, true);
+  ASSERT_TRUE(second.catches(SIGTERM, 30000));
   std::this_thread::sleep_for(kWhileRunning);
   second.signal(SIGTERM);
   Clock::time_point sent = Clock::now();

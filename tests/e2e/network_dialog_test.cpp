@@ -73,7 +73,8 @@ TEST(NetworkDialogE2e, OneCopyHostsAndAnotherSearchesAndJoins) {
   // Enter searches while no session is listed.
   DialogCopy guest(click(kPortField) + "0 type " + port + "\n" + click(kJoin) + "0 tap RETURN\n" +
                    "0 shot guest-dialog.png\n" + click(kJoin));
-  test::RunningProgram hosting(host.dir / "quarn", host.dir.path(), {}, host.env("150"));
+  // The host plays long enough (15 s) for the guest to start and search even on a loaded machine.
+  test::RunningProgram hosting(host.dir / "quarn", host.dir.path(), {}, host.env("450"));
   ASSERT_TRUE(hosting.started());
   ASSERT_TRUE(waitForLog(host, "Hosting a network session on port " + port, 20000)) << host.log();
   test::ProcessResult g = test::runProgram(guest.dir / "quarn", guest.dir.path(), {}, guest.env("30"), 60);

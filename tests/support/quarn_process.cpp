@@ -61,6 +61,22 @@ void RunningProgram::signal(int sig) {
   if (pid_ > 0) kill(pid_, sig);
 }
 
+bool RunningProgram::catches(int sig, int timeoutMs) {
+  if (pid_ <= 0) return false;
+  const std::string status = "/proc/" + std::to_string(pid_) + "/status";
+  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  do {
+    std::string text = readFile(status);
+    size_t at = text.find("SigCgt:");
+    if (at != std::string::npos) {
+      unsigned long long mask = std::strtoull(text.c_str() + at + 7, nullptr, 16);
+      if (mask >> (sig - 1) & 1) return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  } while (std::chrono::steady_clock::now() < until);
+  return false;
+}
+
 ProcessResult RunningProgram::wait(int timeoutMs) {
   ProcessResult result;
   if (pid_ <= 0) return result;

@@ -29,6 +29,9 @@ class RunningProgram {
 
   bool started() const { return pid_ > 0; }
   void signal(int sig);
+  // Waits up to `timeoutMs` until the program has its own handler for `sig` in place (a signal
+  // sent before that would end it the default way, which tests of leaving must not mistake).
+  bool catches(int sig, int timeoutMs);
   // Waits for the end up to `timeoutMs`; a program still running then is killed (timedOut).
   ProcessResult wait(int timeoutMs);
 
