@@ -183,8 +183,8 @@ void uiPresentWithPicture(Engine& engine, const uint8_t* rgb, int32_t x, int32_t
       out[3] = 255;
     }
   }
-  SDL_Surface* surface =
-      SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), kUiWidth, kUiHeight, 32, kUiWidth * 4, SDL_PIXELFORMAT_ABGR8888);
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), kUiWidth, kUiHeight, 32,
+                                                            kUiWidth * 4, SDL_PIXELFORMAT_ABGR8888);
   std::string error;
   if (!surface) {
     engine.log.warn(std::string("Couldn't show the screen: ") + SDL_GetError());
