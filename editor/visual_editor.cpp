@@ -48,6 +48,11 @@ constexpr uint8_t kProblemColour = 236;        // orange
 constexpr int32_t kMarkerHalf = 3;
 // The texture box at the right of the property list.
 constexpr int32_t kBoxX1 = 476, kBoxY1 = 284, kBoxX2 = 631, kBoxY2 = 471;
+// Rows reach from the left edge of the screen to the texture box.
+constexpr int32_t kListRight = kBoxX1 - 5;
+// The keys, in the margin left of the list.
+constexpr const char* kHelp[] = {"L-CLICK: +1",  "R-CLICK: -1",   "SPACE: x3", "",
+                                 "CTRL+C: COPY", "CTRL+V: PASTE", "",          "ESC: SAVE/EXIT"};
 // The colour swatch after the colour row's text.
 constexpr int32_t kSwatchWidth = 40;
 
@@ -230,7 +235,9 @@ class VisualEditorScreen {
       dragX_ = x;
       return;
     }
-    if (x < kVisualRowsLeft || x > kBoxX1 - 4) return;
+    // A row is taken across the whole width left of the texture box, as its number is found
+    // from y alone.
+    if (x > kListRight) return;
     rowClick(visualRowAt(y), x, delta, left);
   }
 
@@ -328,7 +335,7 @@ class VisualEditorScreen {
 
   void paste(int32_t x, int32_t y) {
     if (!clipboard_) return;
-    const bool onList = y >= kPreviewHeight && x >= kVisualRowsLeft && x <= kBoxX1 - 4 && visualRowAt(y) >= 0;
+    const bool onList = y >= kPreviewHeight && x <= kListRight && visualRowAt(y) >= 0;
     if (!onList)
       pasteTexturePlacement(part_, *clipboard_);
     else if (!pasteVisualRow(part_, *clipboard_, visualRowAt(y)))
@@ -481,6 +488,9 @@ class VisualEditorScreen {
     const uint8_t fill = skinColour(engine_, SkinColour::PanelFill);
     uiFillRect(engine_, 0, kPreviewHeight, kUiWidth - 1, kUiHeight - 1, fill == kSeeThrough ? 1 : fill);
     uiHorizontalLine(engine_, 0, kUiWidth - 1, kPreviewHeight, kTextColour);
+    for (size_t i = 0; i < std::size(kHelp); ++i)
+      uiDrawText(engine_, 8, kVisualRowsTop + static_cast<int32_t>(i) * kVisualRowPitch, kHelp[i],
+                 kMarkerColour);
     for (int32_t row = 0; row < visual_row::kCount; ++row) {
       const std::string text = visualRowText(rows_, part_, row);
       if (text.empty()) continue;
