@@ -402,8 +402,16 @@ class VisualEditorScreen {
 
   void drawMarkers() {
     const bool dragging = drag_ == Drag::Anchor;
-    for (int32_t view : visibleAnchors(part_)) {
+    const std::vector<int32_t> views = visibleAnchors(part_);
+    for (size_t n = 0; n < views.size(); ++n) {
+      const int32_t view = views[n];
       const ScreenPoint m = anchorMarker(part_, view);
+      // Anchors at one point (all six start at the centre) list their labels one under another.
+      int32_t sharing = 0;
+      for (size_t k = 0; k < n; ++k) {
+        const ScreenPoint o = anchorMarker(part_, views[k]);
+        if (o.x == m.x && o.y == m.y) ++sharing;
+      }
       const bool current = view == anchor_;
       const uint8_t colour = current ? kCurrentMarkerColour : kMarkerColour;
       uiFillRect(engine_, m.x - kMarkerHalf, m.y - kMarkerHalf, m.x + kMarkerHalf, m.y + kMarkerHalf, colour);
@@ -416,8 +424,16 @@ class VisualEditorScreen {
       // Labels stay on the screen and inside the preview, however far the anchor lies.
       const int32_t w = uiTextWidth(engine_, label);
       const int32_t lx = std::clamp(m.x + kMarkerHalf + 3, 0, std::max(0, kUiWidth - 1 - w));
-      const int32_t ly = std::clamp(m.y - uiFontHeight(engine_) / 2, 5, 264 - uiFontHeight(engine_));
+      const int32_t fh = uiFontHeight(engine_);
+      const int32_t ly = std::clamp(m.y - fh / 2 + sharing * (fh + 1), 5, 264 - fh);
       uiDrawText(engine_, lx, ly, label, current ? kTextColour : kMarkerColour);
+    }
+    // The current marker over any other at its point.
+    if (anchor_ >= 0 && std::find(views.begin(), views.end(), anchor_) != views.end()) {
+      const ScreenPoint m = anchorMarker(part_, anchor_);
+      uiFillRect(engine_, m.x - kMarkerHalf, m.y - kMarkerHalf, m.x + kMarkerHalf, m.y + kMarkerHalf,
+                 kCurrentMarkerColour);
+      uiFillRect(engine_, m.x - 1, m.y - 1, m.x + 1, m.y + 1, kTextColour);
     }
     if (drag_ == Drag::Scale) {
       const std::string text = "SCALE " + textureScaleText(part_.textureScale);
