@@ -295,5 +295,22 @@ TEST_F(VisualEditor, FramesAreRearrangedInTheTextEditor) {
   EXPECT_EQ(parts[1], partLine(2, 0, 1, 1, 1));
 }
 
+TEST_F(VisualEditor, AnEmptyVisualGetsAPartAndAnOversizedOneIsRefused) {
+  write({});
+  run(clickRow(14) + saveAs("empty"));
+  EXPECT_EQ(saved("empty"),
+            "1|./images/default_.bmp|./visuals/"
+            "default_.3ds|1|3|1|0|0|0|0|0|25000|0|0|0|0|0|0|0|0|0|0|0|0|255|255|255|"
+            "0|1|./visuals/default_.3ds|0\r\n");
+
+  original = std::string(5 << 20, '1');
+  test::writeFile(visual, original);
+  run(saveAs("big"));
+  EXPECT_NE(log().find("Couldn't read the visual " + visual.string() + " (the file is too large)"),
+            std::string::npos)
+      << log();
+  EXPECT_FALSE(fs::exists(dir / "visuals/myvisual/big.v3d"));
+}
+
 }  // namespace
 }  // namespace quarn
