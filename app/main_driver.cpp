@@ -25,6 +25,7 @@
 #include "editor/list_chooser.h"
 #include "editor/parameter_editor.h"
 #include "editor/track_saver.h"
+#include "editor/visual_editor.h"
 #include "platform/input_waits.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
@@ -47,7 +48,6 @@ bool screenNotAvailable(Engine& engine) {
 bool executableCompilerTask(Engine& engine);
 
 constexpr char kVirtualEditor[] = "The virtual editor";
-constexpr char kVisualEditor[] = "The visual editor";
 
 constexpr RunModeTask kTasks[] = {
     {1, "test run", false, testRun},
@@ -55,7 +55,7 @@ constexpr RunModeTask kTasks[] = {
     {3, "virtual editor", true, screenNotAvailable<kVirtualEditor>},
     {5, "element parameter editor", true, parameterEditorTask},
     {6, "executable compiler", false, executableCompilerTask},
-    {7, "visual editor", false, screenNotAvailable<kVisualEditor>},
+    {7, "visual editor", false, visualEditorTask},
     {8, "explode tool", false, explodeToolTask},
     {9, "animation rename tool", false, animationRenameTask},
     {13, "brain editor", true, brainEditorTask},

@@ -108,7 +108,8 @@ std::vector<std::string> browsableFiles(const std::string& folder, const std::st
   return files;
 }
 
-std::string browsePictures(Engine& engine, const std::string& startFolder, int32_t category) {
+std::string browsePictures(Engine& engine, const std::string& startFolder, int32_t category,
+                           const std::string& title) {
   std::string folder = startFolder.empty() ? engine.paths.baseDirectory->str() : startFolder;
   if (folder.back() != '/') folder += '/';
   const std::string pattern = categoryPattern(category);
@@ -130,6 +131,7 @@ std::string browsePictures(Engine& engine, const std::string& startFolder, int32
       uiClear(engine);
       clearButtons();
       drawPanel(engine, 0, 0, 639, 479, true);
+      if (!title.empty()) uiDrawCentred(engine, 320, 14, title, kTextColour);
       uiDrawCentred(engine, 320, 52, "Wait...", kTextColour);
       uiPresent(engine);
       uiFillRect(engine, 200, 44, 440, 60, skinColour(engine, SkinColour::PanelFill));

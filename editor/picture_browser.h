@@ -22,7 +22,9 @@ std::vector<std::string> browsableFiles(const std::string& folder, const std::st
 // The browser screen: the path of the file clicked, or "" after Esc or the close box. Before
 // each thumbnail is drawn its path is written into DataDirectory + "crashed.txt", which is
 // deleted once the page is complete, so a file that brings the program down is named there
-// and skipped the next time. Delete asks before erasing the file under the mouse.
-std::string browsePictures(Engine& engine, const std::string& folder, int32_t category);
+// and skipped the next time. Delete asks before erasing the file under the mouse. A `title`
+// is shown in the panel's title strip.
+std::string browsePictures(Engine& engine, const std::string& folder, int32_t category,
+                           const std::string& title = "");
 
 }  // namespace quarn

@@ -1,6 +1,7 @@
 #include "editor/ui_draw.h"
 
 #include <SDL2/SDL_pixels.h>
+#include <SDL2/SDL_surface.h>
 
 #include <algorithm>
 #include <array>
@@ -135,7 +136,10 @@ std::string uiWrapText(const Engine& engine, std::string_view text, int32_t maxW
   return joined;
 }
 
-void uiPresent(Engine& engine) {
+namespace {
+
+// The UiSurface as it is shown: a copy with the mouse pointer drawn over it.
+const uint8_t* withPointer(Engine& engine) {
   PlatformState& platform = *engine.platform;
   static std::array<uint8_t, kUiWidth * kUiHeight> shown;
   std::memcpy(shown.data(), uiPixels(engine), shown.size());
@@ -149,8 +153,45 @@ void uiPresent(Engine& engine) {
       shown[static_cast<size_t>(y * kUiWidth + x)] = kPointer[row][col] == '#' ? 255 : 0;
     }
   }
+  return shown.data();
+}
+
+}  // namespace
+
+void uiPresent(Engine& engine) {
+  const uint8_t* shown = withPointer(engine);
   std::string error;
-  if (!platform.presenter.present(shown.data(), sdlPalette(), error)) engine.log.warn(error);
+  if (!engine.platform->presenter.present(shown, sdlPalette(), error)) engine.log.warn(error);
+}
+
+void uiPresentWithPicture(Engine& engine, const uint8_t* rgb, int32_t x, int32_t y, int32_t w, int32_t h) {
+  static std::array<uint8_t, kUiWidth * kUiHeight * 4> rgba;
+  const uint8_t* shown = withPointer(engine);
+  const std::array<SDL_Color, 256>& palette = sdlPalette();
+  for (int32_t py = 0; py < kUiHeight; ++py) {
+    for (int32_t px = 0; px < kUiWidth; ++px) {
+      const size_t i = static_cast<size_t>(py * kUiWidth + px);
+      uint8_t* out = rgba.data() + i * 4;
+      const int32_t u = px - x, v = py - y;
+      if (shown[i] == 0 && u >= 0 && v >= 0 && u < w && v < h) {
+        const uint8_t* in = rgb + (static_cast<size_t>(v) * w + u) * 3;
+        out[0] = in[0], out[1] = in[1], out[2] = in[2];
+      } else {
+        const SDL_Color& c = palette[shown[i]];
+        out[0] = c.r, out[1] = c.g, out[2] = c.b;
+      }
+      out[3] = 255;
+    }
+  }
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), kUiWidth, kUiHeight, 32,
+                                                            kUiWidth * 4, SDL_PIXELFORMAT_ABGR8888);
+  std::string error;
+  if (!surface) {
+    engine.log.warn(std::string("Couldn't show the screen: ") + SDL_GetError());
+    return;
+  }
+  if (!engine.platform->presenter.presentImage(surface, nullptr, error)) engine.log.warn(error);
+  SDL_FreeSurface(surface);
 }
 
 void uiClearDisplay(Engine& engine) {

@@ -45,6 +45,11 @@ std::string uiWrapText(const Engine& engine, std::string_view text, int32_t maxW
 
 // Shows the UiSurface through the editor's palette, with the mouse pointer drawn over it.
 void uiPresent(Engine& engine);
+// The same with a true-colour picture (w x h pixels, red, green and blue bytes, rows top
+// first) seen through the surface wherever it holds colour 0 inside the rectangle at (x, y):
+// a screen draws its labels over a rendered picture without bringing the picture down to the
+// surface's 256 colours.
+void uiPresentWithPicture(Engine& engine, const uint8_t* rgb, int32_t x, int32_t y, int32_t w, int32_t h);
 // Clears the surface and the window.
 void uiClearDisplay(Engine& engine);
 
