@@ -11,7 +11,8 @@ endif()
 # noencrypt.txt keeps the copied resources plain (only the levels are scrambled): the game's
 # readers of models, pictures and ground maps take plain files only.
 set(kept)
-foreach(name data/multilev.ini runmode.ini noencrypt.txt)
+set(touched data/multilev.ini data/curpaths.ini runmode.ini noencrypt.txt)
+foreach(name ${touched})
   if(EXISTS ${STUDIO}/${name})
     file(RENAME ${STUDIO}/${name} ${STUDIO}/${name}.before-demo)
     list(APPEND kept ${name})
@@ -21,9 +22,10 @@ file(COPY_FILE ${STUDIO}/multilev/gemdash.mlv ${STUDIO}/data/multilev.ini)
 file(WRITE ${STUDIO}/noencrypt.txt "")
 string(ASCII 13 cr)
 file(WRITE ${STUDIO}/runmode.ini "./projects/gemdash/level1.prj${cr}\n6${cr}\n0${cr}\n")
-# Key X creates the executable; its confirmation box takes its first button.
+# The seventh button names the game's window title; key X creates the executable, and its
+# confirmation box takes its first button.
 file(MAKE_DIRECTORY ${STUDIO}/temp)
-file(WRITE ${STUDIO}/temp/compile-demo.txt "1 tap X\n")
+file(WRITE ${STUDIO}/temp/compile-demo.txt "1 move 520 210\n1 press left\n1 release left\n1 text Gem Dash\n1 tap X\n")
 file(REMOVE ${STUDIO}/temp/compile-demo.log)
 execute_process(
   COMMAND ${CMAKE_COMMAND} -E env SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null
@@ -32,7 +34,9 @@ execute_process(
   RESULT_VARIABLE result
   TIMEOUT 300)
 
-file(REMOVE ${STUDIO}/runmode.ini ${STUDIO}/data/multilev.ini ${STUDIO}/noencrypt.txt)
+foreach(name ${touched})
+  file(REMOVE ${STUDIO}/${name})
+endforeach()
 foreach(name ${kept})
   file(RENAME ${STUDIO}/${name}.before-demo ${STUDIO}/${name})
 endforeach()

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -146,11 +147,20 @@ struct CompiledDemo : ::testing::Test {
 };
 
 TEST_F(CompiledDemo, LevelOneDrivenWithHeldKeysLeadsIntoLevelTwo) {
+  // The files the compile script sets up for the compiler's screen, one of them already there.
+  test::writeFile(dir / "runmode.ini", "./projects/demo/demo.prj\r\n1\r\n0\r\n");
+  std::map<std::string, std::string> studioFiles;
+  for (const char* name : {"runmode.ini", "noencrypt.txt", "data/multilev.ini", "data/curpaths.ini"})
+    studioFiles[name] = fs::exists(dir / name) ? test::readFile(dir / name) : "(none)";
   compile();
   for (const char* name : {"quarnexe", "launcher", "level001.prj", "level002.prj", "multilev.ini",
                            "level1.bmp", "level2.bmp", "end_.bmp", "resume_.bmp", "noencrypt.txt"})
     EXPECT_TRUE(fs::exists(game / name)) << name;
-  EXPECT_FALSE(fs::exists(dir / "runmode.ini")) << "the studio is left as it was";
+  EXPECT_NE(test::readFile(game / "quarnexe").find("Gem Dash" + std::string(24, ' ')), std::string::npos)
+      << "the game's window title, given on the compiler's screen";
+  for (const auto& [name, before] : studioFiles)
+    EXPECT_EQ(fs::exists(dir / name) ? test::readFile(dir / name) : "(none)", before)
+        << name << ": the studio is left as it was";
 
   // Level 1: a key for the title picture, then Up held down the middle of the course, over the
   // gems lying there, to the finish; level 2: a picture, then Esc, which its camera's brain

@@ -303,6 +303,9 @@ IndexedImage digitStrip() {
   return image;
 }
 
+constexpr uint8_t kSkyShades = 160, kGroundFirst = 160, kGroundShades = 80;
+constexpr uint8_t kLetterWhite = 250, kLetterGold = 251, kLetterShadow = 252;
+
 // Lettering in one colour, the line's middle at `centreX` and its baseline at `baseline`.
 bool drawText(IndexedImage& image, MonoFace& face, std::u32string_view text, int pixels, int centreX,
               int baseline, uint8_t colour, std::string& error) {
@@ -327,7 +330,7 @@ bool drawText(IndexedImage& image, MonoFace& face, std::u32string_view text, int
       for (int x = 0; x < g.width; ++x)
         if (g.at(x, y)) {
           // A dark shadow one pixel down and right keeps the letters readable on any ground.
-          image.set(pen + g.left + x + 2, baseline - g.top + y + 2, index332(0, 0, 0));
+          image.set(pen + g.left + x + 2, baseline - g.top + y + 2, kLetterShadow);
         }
     for (int y = 0; y < g.rows; ++y)
       for (int x = 0; x < g.width; ++x)
@@ -344,15 +347,33 @@ struct Line {
   uint8_t colour;
 };
 
-// A 640 x 480 picture: a sky gradient (from `top` to `bottom` in 3-3-2 steps) and lines of text.
-std::optional<IndexedImage> titlePicture(MonoFace& face, int topBlue, bool greenGround,
-                                         const std::vector<Line>& lines, std::string& error) {
+// The pictures' own palette: a sky of 160 shades from `zenith` down to `horizon`, 80 shades
+// of ground green, and the lettering colours.
+Palette picturePalette(Rgb zenith, Rgb horizon) {
+  Palette palette{};
+  auto mix = [](int a, int b, int i, int n) { return static_cast<uint8_t>(a + (b - a) * i / (n - 1)); };
+  for (int i = 0; i < kSkyShades; ++i)
+    palette[static_cast<size_t>(i)] = {mix(zenith.red, horizon.red, i, kSkyShades),
+                                       mix(zenith.green, horizon.green, i, kSkyShades),
+                                       mix(zenith.blue, horizon.blue, i, kSkyShades)};
+  for (int i = 0; i < kGroundShades; ++i)
+    palette[static_cast<size_t>(kGroundFirst + i)] = {
+        mix(70, 20, i, kGroundShades), mix(160, 70, i, kGroundShades), mix(50, 20, i, kGroundShades)};
+  palette[kLetterWhite] = {255, 255, 255};
+  palette[kLetterGold] = {255, 210, 40};
+  palette[kLetterShadow] = {0, 0, 0};
+  return palette;
+}
+
+// A 640 x 480 picture: the sky from top to bottom (or down to a green ground at row 360) and
+// lines of text.
+std::optional<IndexedImage> titlePicture(MonoFace& face, bool greenGround, const std::vector<Line>& lines,
+                                         std::string& error) {
   IndexedImage image(640, 480);
+  const int skyRows = greenGround ? 360 : 480;
   for (int y = 0; y < 480; ++y) {
-    const int band = y * 8 / 480;
-    uint8_t c = index332(band / 3, band / 2, std::min(3, topBlue + band / 4));
-    if (greenGround && y >= 360) c = index332(1, 3 + (y - 360) / 60, 0);
-    image.fillRect(0, y, 639, y, c);
+    const int c = y < skyRows ? y * kSkyShades / skyRows : kGroundFirst + (y - skyRows) * kGroundShades / 120;
+    image.fillRect(0, y, 639, y, static_cast<uint8_t>(c));
   }
   for (const Line& l : lines)
     if (!drawText(image, face, l.text, l.pixels, 320, l.baseline, l.colour, error)) return std::nullopt;
@@ -525,16 +546,18 @@ std::optional<std::vector<StudioFile>> makeDemoArt(MonoFace& face, std::string& 
   add("sprites/demo/clock.pcx", encodePcx(clockIcon(), palette));
   add("counters/demo/digits.pcx", encodePcx(digitStrip(), palette));
 
-  const uint8_t white = index332(7, 7, 3), gold = index332(7, 6, 0);
+  const uint8_t white = kLetterWhite, gold = kLetterGold;
+  const Rgb night{8, 12, 40}, day{20, 40, 110}, noon{120, 170, 235}, dusk{230, 180, 120};
   struct Picture {
     const char* path;
-    int topBlue;
+    Rgb zenith, horizon;
     bool ground;
     std::vector<Line> lines;
   };
   const std::vector<Picture> pictures = {
       {"images/demo/level1.bmp",
-       1,
+       day,
+       noon,
        true,
        {{U"GEM DASH", 72, 150, gold},
         {U"Level 1: the course", 30, 220, white},
@@ -542,16 +565,21 @@ std::optional<std::vector<StudioFile>> makeDemoArt(MonoFace& face, std::string& 
         {U"to the finish arch. F5 saves, F9 goes back to the save.", 18, 318, white},
         {U"Press any key", 22, 440, gold}}},
       {"images/demo/level2.bmp",
-       2,
+       day,
+       dusk,
        true,
        {{U"Level 2: the hill", 44, 200, gold}, {U"Ten gems in sixty seconds", 24, 260, white}}},
-      {"data/end_.bmp", 0, false, {{U"THE END", 72, 220, gold}, {U"Thanks for playing", 26, 290, white}}},
-      {"data/resume_.bmp", 0, false, {{U"Back to your saved game...", 30, 250, white}}},
+      {"data/end_.bmp",
+       night,
+       day,
+       false,
+       {{U"THE END", 72, 220, gold}, {U"Thanks for playing", 26, 290, white}}},
+      {"data/resume_.bmp", night, day, false, {{U"Back to your saved game...", 30, 250, white}}},
   };
   for (const Picture& p : pictures) {
-    std::optional<IndexedImage> image = titlePicture(face, p.topBlue, p.ground, p.lines, error);
+    std::optional<IndexedImage> image = titlePicture(face, p.ground, p.lines, error);
     if (!image) return std::nullopt;
-    add(p.path, encodeBmp8(*image, palette));
+    add(p.path, encodeBmp8(*image, picturePalette(p.zenith, p.horizon)));
   }
 
   add("sounds/demo/chime.wav", waveFile(chime()));
