@@ -7,6 +7,7 @@
 #include "project/ground_map_file.h"
 #include "project/model_3ds.h"
 #include "project/visual_file.h"
+#include "tools/datagen/bmp_writer.h"
 #include "tools/datagen/indexed_image.h"
 #include "tools/datagen/pcx_writer.h"
 
@@ -77,33 +78,6 @@ Shape box(float hx, float hy, float hz) {
   return s;
 }
 
-Bytes bmp8(const IndexedImage& image, const Palette& palette) {
-  const uint32_t rowBytes = (static_cast<uint32_t>(image.width) + 3u) & ~3u;
-  const uint32_t pixelBytes = rowBytes * static_cast<uint32_t>(image.height);
-  const uint32_t offset = 14 + 40 + 256 * 4;
-  Bytes out{'B', 'M'};
-  appendU32(out, offset + pixelBytes);
-  appendU32(out, 0);
-  appendU32(out, offset);
-  appendU32(out, 40);
-  appendI32(out, image.width);
-  appendI32(out, image.height);  // positive: rows bottom to top
-  appendU16(out, 1);
-  appendU16(out, 8);
-  appendU32(out, 0);  // no compression
-  appendU32(out, pixelBytes);
-  appendI32(out, 2835);  // 72 dots per inch
-  appendI32(out, 2835);
-  appendU32(out, 256);
-  appendU32(out, 0);
-  for (const Rgb& c : palette) out.insert(out.end(), {c.blue, c.green, c.red, 0});
-  for (int y = image.height - 1; y >= 0; --y) {
-    for (int x = 0; x < image.width; ++x) out.push_back(image.at(x, y));
-    out.resize(out.size() + (rowBytes - static_cast<uint32_t>(image.width)), 0);
-  }
-  return out;
-}
-
 }  // namespace
 
 Bytes makeDefaultCamera() {
@@ -138,7 +112,7 @@ Bytes makeDefaultTexture() {
     image.fillRect(k, 0, k, 63, 128);
     image.fillRect(0, k, 63, k, 128);
   }
-  return bmp8(image, palette);
+  return encodeBmp8(image, palette);
 }
 
 Bytes makeDefaultBackground() {

@@ -10,8 +10,9 @@
 
 #include "tools/datagen/bitmap_font.h"
 #include "tools/datagen/byte_buffer.h"
-#include "tools/datagen/default_resources.h"
 #include "tools/datagen/default_pictures.h"
+#include "tools/datagen/default_resources.h"
+#include "tools/datagen/demo_art.h"
 #include "tools/datagen/lookup_tables.h"
 #include "tools/datagen/mono_face.h"
 #include "tools/datagen/panel_skin.h"
@@ -103,6 +104,11 @@ int main(int argc, char** argv) {
   const auto pictures = makeDefaultPictures(*face, error);
   if (!pictures) return fail(error);
   for (const StudioFile& file : *pictures)
+    if (!writeStudioFile(options.studio / file.path, file.bytes)) return fail(error);
+  // The demo game's art and sounds (its projects and brains are text under demo/).
+  const auto demo = makeDemoArt(*face, error);
+  if (!demo) return fail(error);
+  for (const StudioFile& file : *demo)
     if (!writeStudioFile(options.studio / file.path, file.bytes)) return fail(error);
   return 0;
 }
