@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <optional>
 
+#include "core/path_lookup.h"
 #include "brain/compiler/brain_syntax.h"
 #include "brain/compiler/expression_compiler.h"
 #include "brain/compiler/operand_parser.h"
-#include "core/path_lookup.h"
 
 namespace quarn {
 

@@ -6,13 +6,13 @@
 #include <string>
 #include <string_view>
 
-#include "brain/backends/emitter.h"
-#include "brain/compiler/brain_source.h"
-#include "brain/compiler/compile_context.h"
-#include "brain/compiler/line_normaliser.h"
-#include "brain/compiler/string_pool.h"
 #include "core/engine_memory.h"
 #include "core/engine_string.h"
+#include "brain/compiler/brain_source.h"
+#include "brain/compiler/compile_context.h"
+#include "brain/backends/emitter.h"
+#include "brain/compiler/line_normaliser.h"
+#include "brain/compiler/string_pool.h"
 
 namespace quarn {
 
