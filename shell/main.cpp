@@ -1,5 +1,5 @@
 // quarn-shell: the editor shell. With a command it does that one thing (shell_commands.h);
-// without one it opens its window.
+// without one, or with only a project file, it opens its window (shell_window.h).
 
 #include <unistd.h>
 
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "shell/shell_commands.h"
+#include "shell/shell_window.h"
 
 namespace {
 
@@ -52,9 +53,11 @@ int main(int argc, char** argv) {
     std::cerr << "quarn-shell: " << base << ": the studio folder does not exist\n";
     return quarn::shell::kFailed;
   }
-  if (args.empty()) {
-    std::cerr << quarn::shell::helpText("");
-    return quarn::shell::kUsage;
+  // No command, or only a project: the window.
+  if (args.empty() || (args.size() == 1 && args[0].ends_with(".prj"))) {
+    std::string project;
+    if (!args.empty()) project = fs::absolute(args[0], ec).lexically_normal().string();
+    return quarn::shell::runShellWindow(base, project);
   }
   return quarn::shell::runCommand(args, base, std::cout, std::cerr);
 }

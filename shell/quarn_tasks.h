@@ -30,8 +30,8 @@ struct TaskOutcome {
 };
 
 // Writes runmode.ini in the studio folder and runs the studio's quarn there, waiting for its
-// end. `environment` is added to the shell's own. The project path is written as given
-// (absolute paths work from any folder).
+// end. `environment` is added to the shell's own; a variable given as empty is taken out. The project path is
+// written as given (absolute paths work from any folder).
 TaskOutcome runQuarnTask(const std::string& baseDirectory, const std::string& projectPath, int32_t runMode,
                          int32_t element, const std::map<std::string, std::string>& environment = {});
 

@@ -23,7 +23,7 @@ struct ShellResult {
   std::string out;  // standard output and standard error together
 };
 
-std::string quoted(const std::string& s) {
+std::string shellQuoted(const std::string& s) {
   std::string q = "'";
   for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return q + "'";
@@ -42,10 +42,10 @@ struct ShellCli : ::testing::Test {
   // quarn-shell run in the studio folder, headless.
   ShellResult shell(const std::vector<std::string>& args) {
     std::string command =
-        "cd " + quoted(studio.string()) +
+        "cd " + shellQuoted(studio.string()) +
         " && SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null QUARN_FAST=1 QUARN_LOG=quarn.log "
         "timeout 120 ./quarn-shell";
-    for (const std::string& a : args) command += " " + quoted(a);
+    for (const std::string& a : args) command += " " + shellQuoted(a);
     command += " 2>&1";
     ShellResult r;
     FILE* pipe = popen(command.c_str(), "r");
@@ -299,6 +299,59 @@ TEST_F(ShellCli, AListIsCompiledIntoAGameFolderAndTheWorkingListIsKept) {
   EXPECT_EQ(bad.status, 1) << bad.out;
   EXPECT_NE(bad.out.find("do not compile"), std::string::npos) << bad.out;
   EXPECT_EQ(shell({"compile", "multilev/none.mlv"}).status, 1);
+}
+
+// The window, clicked through by a script: buttons lie in a column at the right, 22 pixels
+// apart from y 36; list rows 14 pixels apart from y 44.
+int buttonY(int index) { return 46 + index * 22; }
+int rowY(int row) { return 49 + row * 14; }
+
+TEST_F(ShellCli, TheWindowEditsTheProjectChecksItsBrainsAndTestRunsIt) {
+  ok({"new", project});
+  ok({"add", project, "visual", "Ball"});
+  test::writeFile(studio / "brains/bad.brn", "var x\r\nx = 1\r\nnot_an_instruction(x)\r\n");
+  ok({"add", project, "visual", "Broken", "--brain", "brains/bad.brn"});
+
+  auto click = [](int x, int y) {
+    return "1 move " + std::to_string(x) + " " + std::to_string(y) + "\n1 press left\n1 release left\n";
+  };
+  std::string script = click(100, rowY(1));                          // select Ball
+  script += click(564, buttonY(2)) + "1 text visual\n1 text Box\n";  // Add a visual named Box after it
+  script += click(564, buttonY(11)) + "1 text 0\n1 text 1.5\n";      // Number: Position X of Box
+  script += click(564, buttonY(5));                                  // Move Box up
+  script += click(100, rowY(2)) + click(564, buttonY(4));            // Duplicate Ball
+  script += click(564, buttonY(12)) + "1 tap RETURN\n";              // Check brains: the box
+  script += "1 shot shell-window.png\n";
+  test::writeFile(studio / "window.script", script);
+  std::string command = "cd " + shellQuoted(studio.string()) +
+                        " && SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null QUARN_FAST=1 QUARN_LOG=window.log "
+                        "QUARN_SCRIPT=window.script timeout 120 ./quarn-shell " +
+                        shellQuoted(project) + " 2>/dev/null";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+  std::string log = test::readFile(studio / "window.log");
+
+  EXPECT_EQ(names(), (std::vector<std::string>{"Camera", "Box", "Ball", "Ball", "Broken"})) << log;
+  EXPECT_EQ(ok({"get", project, "Box", "position_x"}).out, "1.5\n");
+  EXPECT_EQ(ok({"get", project, "Box", "kind"}).out, "11\n");
+  std::string error = "./" + project + ":" + std::to_string(lineOf("not_an_instruction(x)")) +
+                      ": 'Broken' brain (element 4): Unknown function/instruction 'not_an_instruction'!";
+  EXPECT_NE(log.find(error), std::string::npos) << error << "\n" << log;
+  // Shown in the status lines and again in the box that waits for the user.
+  EXPECT_NE(log.find(error, log.find(error) + 1), std::string::npos) << log;
+  EXPECT_GT(fs::file_size(studio / "shell-window.png"), 1000u);
+
+  // The test run from the window: quarn runs the project and the window reads its proof.
+  ok({"set", project, "Broken", "brain", "-"});
+  test::writeFile(studio / "window.script", click(564, buttonY(13)) + "1 shot shell-run.png\n");
+  fs::remove(studio / "window.log");
+  std::string run = "cd " + shellQuoted(studio.string()) +
+                    " && SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null QUARN_FAST=1 QUARN_STEPS=5 "
+                    "QUARN_LOG=window.log QUARN_SCRIPT=window.script timeout 120 ./quarn-shell " +
+                    shellQuoted(project) + " 2>/dev/null";
+  EXPECT_EQ(std::system(run.c_str()), 0);
+  log = test::readFile(studio / "window.log");
+  EXPECT_NE(log.find("Test run ended normally."), std::string::npos) << log;
+  EXPECT_TRUE(test::readFile(studio / "temp/wasok.dat").starts_with("wasok"));
 }
 
 TEST_F(ShellCli, EveryCommandExplainsItself) {
