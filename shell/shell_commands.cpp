@@ -13,6 +13,7 @@
 #include "shell/list_compile.h"
 #include "shell/quarn_tasks.h"
 #include "shell/shell_project.h"
+#include "shell/studio_paths.h"
 #include "world/element_line.h"
 
 namespace quarn::shell {
@@ -96,11 +97,6 @@ std::string wrapped(std::string_view text, size_t indent) {
     start = end + 1;
   }
   return out + "\n";
-}
-
-// Paths inside the studio as the project files write them.
-std::string shown(const std::string& path, const std::string& base) {
-  return path.starts_with(base) ? "./" + path.substr(base.size()) : path;
 }
 
 std::string absolute(const std::string& path) {
@@ -304,8 +300,8 @@ int Command::cmdList() {
     std::string kind = project.field(e, line_field::kKind);
     std::optional<int32_t> k = kindOfName(kind);
     out_ << e << "\t" << (k ? nameOfKind(*k) : kind) << "\t" << project.field(e, line_field::kName) << "\t"
-         << shown(project.field(e, line_field::kAspect), base_) << "\t"
-         << shown(project.field(e, line_field::kSound), base_) << "\n";
+         << shownPath(project.field(e, line_field::kAspect), base_) << "\t"
+         << shownPath(project.field(e, line_field::kSound), base_) << "\n";
   }
   return kOk;
 }
@@ -322,7 +318,7 @@ int Command::cmdGet() {
       readFileBytes(project.field(e, field), kMaxBrainSourceBytes, content);
       return content;
     }
-    return shown(project.field(e, field), base_);
+    return shownPath(project.field(e, field), base_);
   };
   if (args_.size() == 4) {
     std::optional<int32_t> field = fieldOfName(args_[3]);

@@ -32,6 +32,7 @@
 #include "shell/element_fields.h"
 #include "shell/quarn_tasks.h"
 #include "shell/shell_project.h"
+#include "shell/studio_paths.h"
 #include "world/element_line.h"
 
 namespace quarn::shell {
@@ -69,10 +70,6 @@ const std::vector<std::pair<std::string, int32_t>>& numberFields() {
       {"Scale X", 42},    {"Scale Y", 43},    {"Scale Z", 44},
   };
   return fields;
-}
-
-std::string shown(const std::string& path, const std::string& base) {
-  return path.starts_with(base) ? "./" + path.substr(base.size()) : path;
 }
 
 class ShellScreen {
@@ -145,7 +142,7 @@ void ShellScreen::reload() {
   for (int32_t e = 0; e < project.elementCount(); ++e) {
     std::optional<int32_t> kind = kindOfName(project.field(e, line_field::kKind));
     rows_.push_back({std::string(kind ? nameOfKind(*kind) : "?"), project.field(e, line_field::kName),
-                     shown(project.field(e, line_field::kAspect), base_)});
+                     shownPath(project.field(e, line_field::kAspect), base_)});
   }
   selected_ = std::clamp(selected_, 0, std::max(0, static_cast<int32_t>(rows_.size()) - 1));
 }
@@ -154,7 +151,7 @@ void ShellScreen::draw() {
   uiClear(engine_);
   clearButtons();
   drawPanel(engine_, 0, 0, 639, 479, true);
-  uiDrawCentred(engine_, 320, 13, "quarn-shell: " + shown(project_, base_), kTextColour);
+  uiDrawCentred(engine_, 320, 13, "quarn-shell: " + shownPath(project_, base_), kTextColour);
   uiFillRect(engine_, kListLeft - 4, kListTop - 4, kListRight, kListTop + kRows * kRowPitch,
              skinColour(engine_, SkinColour::ListBackground));
   if (!problem_.empty()) {
@@ -251,7 +248,7 @@ void ShellScreen::newProject() {
       status(project.problem());
       return;
     }
-    status("Created " + shown(path, base_) + ".");
+    status("Created " + shownPath(path, base_) + ".");
   }
   project_ = path;
   selected_ = 0;
@@ -264,7 +261,7 @@ void ShellScreen::openProject() {
   project_ = path;
   selected_ = 0;
   reload();
-  status(problem_.empty() ? "Opened " + shown(path, base_) + "." : problem_);
+  status(problem_.empty() ? "Opened " + shownPath(path, base_) + "." : problem_);
 }
 
 void ShellScreen::addElement() {
@@ -337,7 +334,7 @@ void ShellScreen::checkProjectBrains() {
                      std::to_string(check.problems.size()) + " with errors";
   for (const BrainProblem& p : check.problems) {
     BrainProblem local = p;
-    local.file = shown(local.file, base_);
+    local.file = shownPath(local.file, base_);
     text += "\n" + formatProblem(local);
   }
   status(text);
@@ -345,7 +342,7 @@ void ShellScreen::checkProjectBrains() {
     selected_ = check.problems.front().element;
     // The first error in a box that waits for the user, with its line.
     BrainProblem first = check.problems.front();
-    first.file = shown(first.file, base_);
+    first.file = shownPath(first.file, base_);
     editorMessageBox(engine_, formatProblem(first), " OK ", "");
   }
 }
@@ -370,7 +367,7 @@ void ShellScreen::run() {
           p.setField(element, field, working);
           return std::string();
         },
-        nameOfField(field) + " of " + selectedName() + " is " + shown(file, base_) + ".");
+        nameOfField(field) + " of " + selectedName() + " is " + shownPath(file, base_) + ".");
   };
   actions_ = {
       {"New", [this] { newProject(); }},
