@@ -69,8 +69,12 @@ bool BrainCompiler::compileSource(std::string_view source, Emitter& emitter,
   }
   SourceLines lines(source);
   std::string_view raw;
+  int lastTextLine = 0;
   while (lines.next(raw)) {
-    if (compileLine(raw)) continue;
+    if (compileLine(raw)) {
+      if (raw.find_first_not_of(" \t\r\n") != std::string_view::npos) lastTextLine = lineNumber_;
+      continue;
+    }
     error_ = errorMessage_ = context_.error;
     errorLine_ = lineNumber_;
     if (error_ != kNestingMessage) {
@@ -81,9 +85,9 @@ bool BrainCompiler::compileSource(std::string_view source, Emitter& emitter,
     return false;
   }
   if (openIfs_ > 0) {
-    // An if left open: the end of the brain is where its endif is missing.
+    // An if left open: its endif is missing after the brain's last line of text.
     error_ = errorMessage_ = kNestingMessage;
-    errorLine_ = lineNumber_;
+    errorLine_ = lastTextLine;
     return false;
   }
   if (!checkLabelsDefined()) return false;

@@ -117,8 +117,8 @@ TEST_F(ShellCli, ANewProjectGetsAVisualAndBrainsThatAreCheckedAndTestRun) {
   } cases[] = {
       {"not_an_instruction(x)", 0,
        "'Ball' brain (element 1): Unknown function/instruction 'not_an_instruction'!"},
-      // An if left open is reported at the brain's end: its last (empty) line.
-      {"y = 2", 1, "'Open' brain (element 2): If...endif nesting error!"},
+      // An if left open is reported at the brain's last line of text.
+      {"y = 2", 0, "'Open' brain (element 2): If...endif nesting error!"},
       {"goto nowhere", 0, "'Jump' brain (element 3): Label 'nowhere' is not defined!"},
   };
   for (const auto& c : cases) {
