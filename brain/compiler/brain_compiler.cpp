@@ -32,6 +32,8 @@ bool BrainCompiler::compileFile(std::string_view path, Emitter& emitter, const B
     size_t cut = path.find_last_of("/\\:");
     error_ =
         "Brain not found (" + std::string(cut == std::string_view::npos ? path : path.substr(cut + 1)) + ")!";
+    errorLine_ = 0;
+    errorMessage_ = error_;
     return false;
   }
   std::string source;
@@ -46,6 +48,8 @@ bool BrainCompiler::compileSource(std::string_view source, Emitter& emitter,
   options_ = &options;
   emitter_ = &emitter;
   error_.clear();
+  errorLine_ = 0;
+  errorMessage_.clear();
   context_.emitter = &emitter;
   context_.memory = &memory_;
   context_.pool = &pool_;
@@ -60,14 +64,19 @@ bool BrainCompiler::compileSource(std::string_view source, Emitter& emitter,
   warnedThisBrain_ = false;
 
   if (!collectVariables(source, variables_)) {
-    error_ = "Too many variables defined!";
+    error_ = errorMessage_ = "Too many variables defined!";
     return false;
   }
   SourceLines lines(source);
   std::string_view raw;
+  int lastTextLine = 0;
   while (lines.next(raw)) {
-    if (compileLine(raw)) continue;
-    error_ = context_.error;
+    if (compileLine(raw)) {
+      if (raw.find_first_not_of(" \t\r\n") != std::string_view::npos) lastTextLine = lineNumber_;
+      continue;
+    }
+    error_ = errorMessage_ = context_.error;
+    errorLine_ = lineNumber_;
     if (error_ != kNestingMessage) {
       std::string shown =
           editorSuffixCut_ ? line_.substr(0, line_.size() - 1) + std::string(kEditorSuffix) : line_;
@@ -76,13 +85,15 @@ bool BrainCompiler::compileSource(std::string_view source, Emitter& emitter,
     return false;
   }
   if (openIfs_ > 0) {
-    error_ = kNestingMessage;
+    // An if left open: its endif is missing after the brain's last line of text.
+    error_ = errorMessage_ = kNestingMessage;
+    errorLine_ = lastTextLine;
     return false;
   }
   if (!checkLabelsDefined()) return false;
   emitter.finishBrain();
   if (!emitter.failure().empty()) {
-    error_ = emitter.failure();
+    error_ = errorMessage_ = emitter.failure();
     return false;
   }
   return true;
@@ -229,8 +240,9 @@ bool BrainCompiler::checkLabelsDefined() {
     const Label& l = labels_[i];
     if (l.defined) continue;
     std::string_view name = trimRightSpaces(std::string_view(l.name.data(), l.name.size()));
-    error_ =
-        lineContext(l.firstUseText, l.firstUseLine) + "Label '" + std::string(name) + "' is not defined!";
+    errorMessage_ = "Label '" + std::string(name) + "' is not defined!";
+    errorLine_ = l.firstUseLine;
+    error_ = lineContext(l.firstUseText, l.firstUseLine) + errorMessage_;
     return false;
   }
   return true;

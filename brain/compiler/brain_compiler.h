@@ -51,6 +51,10 @@ class BrainCompiler {
   bool compileFile(std::string_view path, Emitter& emitter, const BrainCompileOptions& options);
 
   const std::string& error() const { return error_; }
+  // The same failure taken apart, for tools that point at the line: the source line number
+  // (from 1; 0 when the failure belongs to no one line) and the message without the line.
+  int errorLine() const { return errorLine_; }
+  const std::string& errorMessage() const { return errorMessage_; }
   // The variable list of the brain compiled last.
   const VariableList& variables() const { return variables_; }
 
@@ -91,6 +95,8 @@ class BrainCompiler {
   std::string declarationLine_;   // the current line as readDeclaration sees it
   NormalisedLine normalised_;
   std::string error_;
+  int errorLine_ = 0;
+  std::string errorMessage_;
 };
 
 }  // namespace quarn

@@ -61,6 +61,18 @@ TEST_F(BrainCompilerTest, ErrorsNameTheLineAndStopTheBrain) {
     lines.insert(lines.end(), c.lines.begin(), c.lines.end());
     EXPECT_FALSE(compile(lines)) << c.lines.back();
     EXPECT_EQ(compiler.error(), c.error);
+    // The same failure taken apart: the line number and the bare message. A nesting error
+    // stands alone in the text; it belongs to the line where the nesting went wrong, the last
+    // one in each of these brains.
+    size_t cut = c.error.find(")|");
+    if (cut == std::string::npos) {
+      EXPECT_EQ(compiler.errorMessage(), c.error);
+      EXPECT_EQ(compiler.errorLine(), static_cast<int>(lines.size())) << c.error;
+    } else {
+      size_t open = c.error.rfind(" (", cut);
+      EXPECT_EQ(compiler.errorMessage(), c.error.substr(cut + 2));
+      EXPECT_EQ(compiler.errorLine(), std::stoi(c.error.substr(open + 2, cut - open - 2))) << c.error;
+    }
   }
 }
 
