@@ -11,6 +11,7 @@
 #include "app/game_player.h"
 #include "app/project_tasks.h"
 #include "app/run_tasks.h"
+#include "app/virtual_editor_task.h"
 #include "brain/library/library_state.h"
 #include "core/engine.h"
 #include "core/run_mode_file.h"
@@ -46,13 +47,12 @@ bool screenNotAvailable(Engine& engine) {
 
 bool executableCompilerTask(Engine& engine);
 
-constexpr char kVirtualEditor[] = "The virtual editor";
 constexpr char kVisualEditor[] = "The visual editor";
 
 constexpr RunModeTask kTasks[] = {
     {1, "test run", false, testRun},
     {2, "collision channel editor", true, collisionEditorTask},
-    {3, "virtual editor", true, screenNotAvailable<kVirtualEditor>},
+    {3, "virtual editor", true, virtualEditorTask},
     {5, "element parameter editor", true, parameterEditorTask},
     {6, "executable compiler", false, executableCompilerTask},
     {7, "visual editor", false, screenNotAvailable<kVisualEditor>},
