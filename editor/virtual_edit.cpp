@@ -101,7 +101,8 @@ std::string_view hintFor(const HintSituation& s) {
   if (s.velocityMode) return "Mouse = set element's velocity vector";
   if (s.shift && isVisualKind(s.kind)) return "RightMouseClick & drag = scale current visual";
   const bool perspective = s.view == VirtualView::Perspective;
-  if (s.currentIsViewCamera)
+  // A camera is moved only with Ctrl held: a plain drag would pull the view away under the mouse.
+  if (s.kind == static_cast<int32_t>(ProjectKind::Camera))
     return perspective ? "A,Z,CurKeys = move camera, Ctrl+Mouse = set element position"
                        : "Ctrl+Mouse = set element position";
   if (perspective && positionOnlyKind(s.kind)) return "A,Z,CurKeys = move camera, Mouse set element position";

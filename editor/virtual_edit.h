@@ -58,11 +58,10 @@ enum class DragIntent { None, Move, Rotate, Scale, Velocity };
 
 struct HintSituation {
   VirtualView view = VirtualView::Perspective;
-  int32_t kind = 0;                  // project kind of the current element
-  bool currentIsViewCamera = false;  // the current element is the camera the perspective view shows
-  bool velocityMode = false;         // V switched the left button to setting the velocity
-  bool shift = false;                // Shift held: the right button scales visuals
-  bool clipped = true;               // sprite mode's state
+  int32_t kind = 0;           // project kind of the current element
+  bool velocityMode = false;  // V switched the left button to setting the velocity
+  bool shift = false;         // Shift held: the right button scales visuals
+  bool clipped = true;        // sprite mode's state
 };
 std::string_view hintFor(const HintSituation& s);
 

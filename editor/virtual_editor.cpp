@@ -337,8 +337,7 @@ class VirtualEditor {
       return !right && ctrl && isSpriteLike(kind) ? DragIntent::Move : DragIntent::None;
     if (right) return shift && isVisualKind(kind) ? DragIntent::Scale : DragIntent::Rotate;
     if (velocityMode_) return DragIntent::Velocity;
-    const bool isViewCamera = view_ == VirtualView::Perspective && viewCamera(nullptr) == current_;
-    if ((isViewCamera || kind == static_cast<int32_t>(ProjectKind::Camera)) && !ctrl) return DragIntent::None;
+    if (kind == static_cast<int32_t>(ProjectKind::Camera) && !ctrl) return DragIntent::None;
     return DragIntent::Move;
   }
 
@@ -461,7 +460,6 @@ class VirtualEditor {
     HintSituation s;
     s.view = view_;
     s.kind = currentKind();
-    s.currentIsViewCamera = view_ == VirtualView::Perspective && viewCamera(nullptr) == current_;
     s.velocityMode = velocityMode_;
     s.shift = shiftHeld_;
     s.clipped = clipped_;
@@ -570,6 +568,10 @@ class VirtualEditor {
         records_[i].clip.y2 = surface.height() - 1;
       }
     }
+    // The cameras clear only their depth, and the pointer and the overlay of the last frame
+    // must not stay behind where nothing covers them.
+    presenter.renderer()->fill(gfx::Viewport(0, 0, surface.width(), surface.height()), surface.height(),
+                               glm::vec3(0.0f));
     if (flat) drawLayersBeforeScene(engine_);
     updateScene(scene, engine_.memory, count_);
     if (flat)
