@@ -155,8 +155,8 @@ TEST_F(VirtualEditor, OnlyTheBrainLinesMarkedEditorRun) {
   run(2, "1 shot shots/editor-line.png\n1 tap ESC\n");
   EXPECT_EQ(field(2, 6), "3.000");  // the editor line ran
   EXPECT_EQ(field(2, 7), "0");      // the other did not
-  // The falling ball's usual brain does nothing in the editor: no line of it is marked.
-  EXPECT_EQ(field(1, 5), "1");
+  // The spinner's brain drifts it along z by its velocity in a run; no line of it is marked.
+  EXPECT_EQ(field(1, 7), "0");
 }
 
 TEST_F(VirtualEditor, VelocityModeSetsTheVelocityFromTheDrag) {
