@@ -251,6 +251,16 @@ ViewAxes viewAxes(VirtualView view) {
   return {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}};
 }
 
+ViewAxes groundAxesFacing(float forwardX, float forwardZ) {
+  Vec3i forward{0, 0, 1};
+  if (std::abs(forwardX) > std::abs(forwardZ))
+    forward = {forwardX > 0 ? 1 : -1, 0, 0};
+  else if (forwardZ < 0)
+    forward = {0, 0, -1};
+  // Left-handed with y up: right = up x forward.
+  return {{forward.z, 0, -forward.x}, forward, {0, 1, 0}};
+}
+
 void moveByDrag(ElementRecord& r, const ViewAxes& axes, int32_t dx, int32_t dy, int64_t unitsPerPixel) {
   const int64_t along = dx * unitsPerPixel, up = -static_cast<int64_t>(dy) * unitsPerPixel;
   for (int32_t i = 0; i < 3; ++i) {

@@ -125,13 +125,19 @@ class UndoStack {
 };
 
 // The world axes along the screen's right and up in a view (unit vectors with one non-zero
-// component). The perspective view moves elements on the ground: right is x, up is z.
+// component). The perspective view moves elements on the ground (groundAxesFacing); viewAxes
+// gives it right +x, up +z.
 struct ViewAxes {
   Vec3i right{};
   Vec3i up{};
   Vec3i towardsViewer{};
 };
 ViewAxes viewAxes(VirtualView view);
+// The ground axes of the perspective view for a camera looking along (forwardX, *, forwardZ):
+// up the screen is the ground axis nearest to the camera's forward direction, right the one
+// to its right (towards the viewer is +y). A camera looking straight down counts as looking
+// along +z.
+ViewAxes groundAxesFacing(float forwardX, float forwardZ);
 
 // The mouse mapping. A drag of (dx, dy) UiSurface pixels (y down):
 // - moves the element along the view's right and up axes, `unitsPerPixel` length units a pixel;

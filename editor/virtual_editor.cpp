@@ -330,6 +330,15 @@ class VirtualEditor {
           static_cast<int32_t>((e.scanCode == kScanUp ? kCameraRise : -kCameraRise) * kUnitsPerMetre);
   }
 
+  // The axes a drag moves along: in the 3D view the ground axes that face the viewing camera.
+  ViewAxes dragAxes() {
+    gfx::Viewport* viewport = nullptr;
+    if (view_ != VirtualView::Perspective || viewCamera(&viewport) < 0 || viewport->camera() == nullptr)
+      return viewAxes(view_);
+    const glm::vec3 forward = glm::vec3(viewport->camera()->worldMatrix()[2]);
+    return groundAxesFacing(forward.x, forward.z);
+  }
+
   // The operation a drag starting now performs, from the button and the modifiers.
   DragIntent intentFor(bool right, bool shift, bool ctrl) {
     const int32_t kind = currentKind();
@@ -360,7 +369,7 @@ class VirtualEditor {
           r.position.x = dragStart_.position.x + px;
           r.position.y = dragStart_.position.y + py;
         } else {
-          moveByDrag(r, viewAxes(view_), dx, dy, unitsPerPixel());
+          moveByDrag(r, dragAxes(), dx, dy, unitsPerPixel());
         }
         break;
       case DragIntent::Rotate:
@@ -370,7 +379,7 @@ class VirtualEditor {
         scaleByDrag(r, dy);
         break;
       case DragIntent::Velocity:
-        velocityFromDrag(r, viewAxes(view_), x - startX_, y - startY_);
+        velocityFromDrag(r, dragAxes(), x - startX_, y - startY_);
         break;
       case DragIntent::None:
         break;

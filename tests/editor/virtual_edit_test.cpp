@@ -140,6 +140,26 @@ TEST_F(VirtualEdit, TopViewDragMovesOnTheGroundAndRotatesAboutTheVertical) {
   EXPECT_EQ(r.rotation.x, 5 * 512);
 }
 
+TEST_F(VirtualEdit, ThePerspectiveViewMovesAlongTheGroundAxesTheCameraFaces) {
+  struct Case {
+    float fx, fz;
+    Vec3i right, up;
+  };
+  const Case cases[] = {
+      {0.0f, 1.0f, {1, 0, 0}, {0, 0, 1}},     // looking along +z
+      {0.2f, -0.9f, {-1, 0, 0}, {0, 0, -1}},  // back towards -z: right is -x
+      {0.8f, 0.5f, {0, 0, -1}, {1, 0, 0}},    // mostly along +x: right is -z
+      {-0.7f, 0.1f, {0, 0, 1}, {-1, 0, 0}},  {0.0f, 0.0f, {1, 0, 0}, {0, 0, 1}},  // straight down
+  };
+  for (const Case& c : cases) {
+    ViewAxes axes = groundAxesFacing(c.fx, c.fz);
+    EXPECT_EQ(axes.right.x, c.right.x) << c.fx << "," << c.fz;
+    EXPECT_EQ(axes.right.z, c.right.z) << c.fx << "," << c.fz;
+    EXPECT_EQ(axes.up.x, c.up.x) << c.fx << "," << c.fz;
+    EXPECT_EQ(axes.up.z, c.up.z) << c.fx << "," << c.fz;
+  }
+}
+
 TEST_F(VirtualEdit, ScaleAndVelocityDrags) {
   r.scale_x = 1000, r.scale_y = 2000, r.scale_z = 500;
   scaleByDrag(r, -10);  // ten pixels up: 10 % larger
