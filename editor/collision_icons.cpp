@@ -75,6 +75,7 @@ IconPicture visualThumbnail(std::string_view visualPath, std::string_view baseDi
   if (!frames || frames->empty()) return picture;
   std::vector<Face> faces;
   for (const VisualPart& part : frames->front()) {
+    if (faces.size() >= kThumbnailFaces) break;  // no model is read for a picture already full
     auto model = readModel3ds(part.model);
     if (!model) continue;
     for (const Mesh3ds& mesh : model->meshes) {
