@@ -389,7 +389,6 @@ class VirtualEditor {
   // False when the screen ends.
   bool handle(const UiEvent& e) {
     shiftHeld_ = e.shift;
-    ctrlHeld_ = e.ctrl;
     mouseX_ = e.x;
     mouseY_ = e.y;
     const uint32_t buttons = engine_.platform->mouse.buttons;
@@ -647,7 +646,6 @@ class VirtualEditor {
   bool barAtBottom_ = false;
   bool leaving_ = false;
   bool shiftHeld_ = false;
-  bool ctrlHeld_ = false;
   int32_t mouseX_ = -1;
   int32_t mouseY_ = -1;
   // The drag in progress.
