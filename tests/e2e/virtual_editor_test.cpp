@@ -169,5 +169,23 @@ TEST_F(VirtualEditor, VelocityModeSetsTheVelocityFromTheDrag) {
   EXPECT_EQ(field(1, 19), "1.000");
 }
 
+// The demo with a sprite added as element 7, at (100, 200) with its clip rectangle elsewhere.
+TEST_F(VirtualEditor, SpritesArePlacedWithCtrlAndADragInScreenPixels) {
+  std::vector<std::string> lines = splitOn(project(), "\r\n");
+  ASSERT_EQ(lines.at(1), "7");
+  lines[1] = "8";
+  std::string sprite = "Logo|./sprites/default_.pcx|./sounds/null_.wav|-|100|200";
+  for (int f = 7; f <= 35; ++f) sprite += f == 33 ? "|1" : "|0";
+  lines.insert(lines.begin() + 9, sprite + "|5|200/220/300/260/0x0|0/1");
+  test::writeFile(dir / kProject, joinWith(lines, "\r\n") + "@7\r\n");
+  // A drag without Ctrl leaves it; with Ctrl it follows the mouse.
+  run(7,
+      "1 move 300 230\n1 press left\n1 move 310 200\n1 release left\n"
+      "1 down CTRL\n1 press left\n1 move 330 240\n1 release left\n1 up CTRL\n1 tap ESC\n");
+  EXPECT_EQ(field(7, 5), "120");
+  EXPECT_EQ(field(7, 6), "240");
+  EXPECT_EQ(field(7, 37), "200/220/300/260/0x0");
+}
+
 }  // namespace
 }  // namespace quarn
