@@ -11,6 +11,7 @@
 #include "app/game_player.h"
 #include "app/project_tasks.h"
 #include "app/run_tasks.h"
+#include "app/virtual_editor_task.h"
 #include "brain/library/library_state.h"
 #include "core/engine.h"
 #include "core/run_mode_file.h"
@@ -38,21 +39,13 @@ namespace {
 
 std::string base(const Engine& engine) { return engine.paths.baseDirectory->str(); }
 
-// Tasks whose screens are still being built; each says so by name in the log.
-template <const char* kName>
-bool screenNotAvailable(Engine& engine) {
-  engine.log.warn(std::string(kName) + " is not available yet");
-  return true;
-}
-
 bool executableCompilerTask(Engine& engine);
 
-constexpr char kVirtualEditor[] = "The virtual editor";
 
 constexpr RunModeTask kTasks[] = {
     {1, "test run", false, testRun},
     {2, "collision channel editor", true, collisionEditorTask},
-    {3, "virtual editor", true, screenNotAvailable<kVirtualEditor>},
+    {3, "virtual editor", true, virtualEditorTask},
     {5, "element parameter editor", true, parameterEditorTask},
     {6, "executable compiler", false, executableCompilerTask},
     {7, "visual editor", false, visualEditorTask},

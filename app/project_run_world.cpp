@@ -96,8 +96,8 @@ void RuntimeErrorBoxes::raise(std::string_view text) {
   runtimeErrorBox(engine_, std::string(text));
 }
 
-ProjectRunWorld::ProjectRunWorld(Engine& engine)
-    : engine_(engine), pool_(wholePool(engine.memory)), errors_(engine) {
+ProjectRunWorld::ProjectRunWorld(Engine& engine, bool editorPass)
+    : engine_(engine), pool_(wholePool(engine.memory)), errors_(engine), editorPass_(editorPass) {
   installElementSoundHooks(engine);
 }
 
@@ -204,6 +204,7 @@ void ProjectRunWorld::compileBrains(Engine& engine) {
   std::string base = engine.paths.baseDirectory->str();
   CompileAllOptions options;
   options.baseDirectory = base;
+  options.editorPass = editorPass_;
   options.stringStack = &engine.strings.stack;
   options.warnings = &warnings;
   options.showError = [&engine](std::string_view text) {

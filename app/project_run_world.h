@@ -22,7 +22,8 @@ class RuntimeErrorBoxes : public RuntimeErrors {
 
 class ProjectRunWorld : public PendingRunWorld {
  public:
-  explicit ProjectRunWorld(Engine& engine);
+  // In the editor pass only the brain lines marked ") editor" are compiled (the virtual editor).
+  explicit ProjectRunWorld(Engine& engine, bool editorPass = false);
   ~ProjectRunWorld() override;
 
   // Keeps the fog and colour settings that brains may change; restoreSettings puts them back.
@@ -55,6 +56,7 @@ class ProjectRunWorld : public PendingRunWorld {
   StringPool pool_;
   RuntimeErrorBoxes errors_;
   int32_t usedSlots_ = 0;
+  bool editorPass_ = false;
   struct SavedFog {
     int32_t start = 0;
     int32_t end = 0;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/engine.h"
+#include "editor/collision_icons.h"
 #include "editor/ui_draw.h"
 #include "editor/ui_input.h"
 #include "platform/input_waits.h"
@@ -26,13 +27,23 @@ constexpr uint8_t kTextColour = 255;
 constexpr uint8_t kGridColour = 1;
 constexpr uint8_t kCrossColour = 254;
 constexpr uint8_t kIconColour = 254;
+constexpr uint8_t kTraceColour = 2 + 6 * 36 + 5 * 6 + 0;  // yellow
 constexpr const char* kHint = "Click cross-map to enable channels (click icons to trace)";
 
 struct ElementInfo {
   std::string name;
   int32_t kind = 0;
   bool onAtStart = false;
+  std::string aspect;     // field 2, absolute
+  IconPicture thumbnail;  // visuals: the picture inside the icon's frame
 };
+
+// A path of a line: "./" stands for the program folder.
+std::string absolutePath(const std::string& path, const std::string& base) {
+  std::string p = path;
+  std::replace(p.begin(), p.end(), '\\', '/');
+  return p.rfind("./", 0) == 0 ? base + p.substr(2) : p;
+}
 
 std::vector<ElementInfo> readElements(Engine& engine) {
   ProjectState& project = engine.session->project;
@@ -45,6 +56,8 @@ std::vector<ElementInfo> readElements(Engine& engine) {
     e.name = lineFieldText(engine.strings, line, line_field::kName);
     e.kind = std::atoi(lineFieldText(engine.strings, line, line_field::kKind).c_str());
     e.onAtStart = (std::atoi(lineFieldText(engine.strings, line, line_field::kStartFlags).c_str()) & 1) != 0;
+    e.aspect = absolutePath(lineFieldText(engine.strings, line, line_field::kAspect),
+                            engine.paths.baseDirectory->str());
     out.push_back(std::move(e));
   }
   return out;
@@ -63,6 +76,15 @@ void drawIcon(Engine& engine, int32_t x1, int32_t y1, int32_t x2, int32_t y2, co
     uiFillRect(engine, cx + w / 8, cy - h / 10, x2 - w / 6, cy + h / 10, kIconColour);
     return;
   }
+  if (!e.thumbnail.empty()) {
+    const IconPicture& t = e.thumbnail;
+    uint8_t* pixels = uiPixels(engine);
+    for (int32_t y = 0; y < t.height && y1 + 1 + y < y2; ++y)
+      for (int32_t x = 0; x < t.width && x1 + 1 + x < x2; ++x)
+        if (uint8_t p = t.pixels[static_cast<size_t>(y) * t.width + x]; p != 0)
+          pixels[static_cast<size_t>(y1 + 1 + y) * kUiWidth + (x1 + 1 + x)] = p;
+    return;
+  }
   if (w >= 16 && h >= 16) {
     static constexpr const char* kLetters = "C3FSESFBCTLVBX";
     const int32_t k = e.kind >= 0 && e.kind < kProjectKindCount ? e.kind : 4;
@@ -75,7 +97,30 @@ void drawIcon(Engine& engine, int32_t x1, int32_t y1, int32_t x2, int32_t y2, co
 class CollisionScreen {
  public:
   CollisionScreen(Engine& engine, std::vector<ElementInfo> elements)
-      : engine_(engine), elements_(std::move(elements)), map_(static_cast<int32_t>(elements_.size())) {}
+      : engine_(engine), elements_(std::move(elements)), map_(static_cast<int32_t>(elements_.size())) {
+    // Visuals show a thumbnail of their aspect inside the icon's frame, made once; elements
+    // sharing a file share it.
+    const int32_t w = map_.cellWidth - 3, h = map_.cellHeight - 3;
+    if (w < 6 || h < 6) return;
+    std::vector<std::pair<std::string, IconPicture>> made;
+    const std::string base = engine.paths.baseDirectory->str();
+    for (ElementInfo& e : elements_) {
+      if (e.kind != static_cast<int32_t>(ProjectKind::Visual)) continue;
+      auto found = std::find_if(made.begin(), made.end(), [&](const auto& m) { return m.first == e.aspect; });
+      if (found == made.end())
+        found = made.insert(made.end(), {e.aspect, visualThumbnail(e.aspect, base, w, h)});
+      e.thumbnail = found->second;
+    }
+  }
+
+  // A click on an icon traces that element's pairs (again: no trace); true when it was one.
+  bool clickIcon(int32_t x, int32_t y) {
+    int32_t r = 0, c = 0;
+    if (!map_.cellAt(x, y, r, c) || (r == 0) == (c == 0)) return false;
+    const int32_t element = (r == 0 ? c : r) - 1;
+    traced_ = traced_ == element ? -1 : element;
+    return true;
+  }
 
   bool collidable(int32_t a, int32_t b) const {
     return kindCollides(elements_[static_cast<size_t>(a)].kind) &&
@@ -122,6 +167,7 @@ class CollisionScreen {
         }
       }
     }
+    if (traced_ >= 0) drawTrace();
     // The crosshair helps to follow a row and a column across a large map.
     if (crossX >= 0) {
       uiFillRect(engine_, crossX, 0, crossX, kUiHeight - 1, kCrossColour);
@@ -160,9 +206,29 @@ class CollisionScreen {
     uiDrawText(engine_, sx + fh + 6, sy, text, kTextColour);
   }
 
+  // The traced element's pairs lie on its row right of the diagonal and on its column above
+  // it: each of their cells, and its two icons, are framed in the trace colour.
+  void drawTrace() {
+    const int32_t n = static_cast<int32_t>(elements_.size());
+    const int32_t k = traced_ + 1;
+    auto frame = [&](int32_t r, int32_t c) {
+      const int32_t x1 = map_.left + c * map_.cellWidth, y1 = map_.top + r * map_.cellHeight;
+      const int32_t x2 = x1 + map_.cellWidth - 1, y2 = y1 + map_.cellHeight - 1;
+      uiHorizontalLine(engine_, x1, x2, y1, kTraceColour);
+      uiHorizontalLine(engine_, x1, x2, y2, kTraceColour);
+      uiFillRect(engine_, x1, y1, x1, y2, kTraceColour);
+      uiFillRect(engine_, x2, y1, x2, y2, kTraceColour);
+    };
+    for (int32_t c = k + 1; c <= n; ++c) frame(k, c);
+    for (int32_t r = 1; r < k; ++r) frame(r, k);
+    frame(0, k);
+    frame(k, 0);
+  }
+
   Engine& engine_;
   std::vector<ElementInfo> elements_;
   CrossMap map_;
+  int32_t traced_ = -1;
 };
 
 }  // namespace
@@ -212,7 +278,7 @@ bool collisionEditorTask(Engine& engine) {
     // same pair seen from the other element.
     if (!e.shift && e.moved) crossX = e.x, crossY = e.y;
     if (e.key && e.character == ' ' && crossX >= 0) screen.mirror(crossX, crossY);
-    if (e.leftClick) screen.click(e.x, e.y, 1);
+    if (e.leftClick && !screen.clickIcon(e.x, e.y)) screen.click(e.x, e.y, 1);
     if (e.rightClick) screen.click(e.x, e.y, -1);
     screen.draw(crossX, crossY, mouseX, mouseY);
   }

@@ -36,8 +36,10 @@ struct CrossMap {
 // The hover text of a pair's cell beside its swatch.
 std::string collisionCellText(bool collidable, int32_t code);
 
-// RunMode 2: edits the loaded project's CollisionChannelTable; Esc leaves. Always asks for the
-// save that follows the task.
+// RunMode 2: edits the loaded project's CollisionChannelTable; Esc leaves. Icons: a camera
+// pictogram for cameras, a thumbnail of the aspect for visuals (editor/collision_icons.h), the
+// kind's letter for the others. A left click on an icon traces its element (its pair cells
+// framed in yellow) or takes the trace away. Always asks for the save that follows the task.
 bool collisionEditorTask(Engine& engine);
 
 }  // namespace quarn

@@ -1,9 +1,13 @@
 // The editor's single-purpose tools through the real binary, each opened by its RunMode on a
 // copy of the studio and driven by a script; the files they write are read back.
 
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -74,6 +78,40 @@ TEST_F(CollisionEditor, ClicksStepCollidablePairsWithWrapAndLeaveOthersAlone) {
   // The next session starts from the saved table: 11 + 1 wraps to 0.
   run(2, "1 move 200 90\n1 press left\n1 release left\n1 tap ESC\n");
   EXPECT_EQ(static_cast<uint8_t>(table()[1]), 0);
+}
+
+std::array<int, 3> pixelOf(const fs::path& png, int x, int y) {
+  SDL_Surface* s = IMG_Load(png.string().c_str());
+  if (s == nullptr) return {-1, -1, -1};
+  const uint8_t* p = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
+  uint32_t value = 0;
+  std::memcpy(&value, p, s->format->BytesPerPixel);
+  uint8_t r, g, b;
+  SDL_GetRGB(value, s->format, &r, &g, &b);
+  SDL_FreeSurface(s);
+  return {r, g, b};
+}
+
+// A click on an element's icon frames the cells of its pairs in yellow; a second click takes the
+// trace away. Icons are no cells: the table does not change.
+TEST_F(CollisionEditor, ClickingAnIconTracesThePairsOfItsElement) {
+  run(2,
+      "1 move 200 30\n1 press left\n1 release left\n1 move 5 470\n1 shot shots/traced.png\n"
+      "1 move 200 30\n1 press left\n1 release left\n1 move 5 470\n1 shot shots/plain.png\n"
+      "1 move 40 150\n1 press left\n1 release left\n1 move 5 470\n1 shot shots/row.png\n1 tap ESC\n");
+  const std::array<int, 3> yellow{255, 255, 0};
+  // Element 1's pairs: (1, 2..6) on row 2 from column 3 on, and (0, 1) at row 1, column 2.
+  EXPECT_EQ(pixelOf(dir / "shots/traced.png", 500, 120), yellow) << log();
+  EXPECT_EQ(pixelOf(dir / "shots/traced.png", 200, 60), yellow);
+  EXPECT_EQ(pixelOf(dir / "shots/traced.png", 200, 0), yellow);    // its icon
+  EXPECT_NE(pixelOf(dir / "shots/traced.png", 500, 180), yellow);  // another element's row
+  EXPECT_NE(pixelOf(dir / "shots/plain.png", 500, 120), yellow);
+  EXPECT_NE(pixelOf(dir / "shots/plain.png", 200, 60), yellow);
+  // The row icons trace as well (element 1 again, from its row).
+  EXPECT_EQ(pixelOf(dir / "shots/row.png", 500, 120), yellow);
+  const std::string col = table();
+  ASSERT_EQ(col.size(), 65536u);
+  for (int b = 0; b < 7; ++b) EXPECT_EQ(static_cast<uint8_t>(col[1 * 256 + b]), 0) << b;
 }
 
 TEST_F(CollisionEditor, ATableOfTheWrongSizeIsReportedAndReplacedByAWholeOneOnSave) {

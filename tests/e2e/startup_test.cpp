@@ -80,7 +80,8 @@ TEST_F(Studio, GarbageRunModeFileFallsBackToDefaults) {
       {"\x01\x02garbage\xff", "Sub-project 001 not found"},  // RunMode line missing: 0
       {"p\r\nnot a number\r\n", "Sub-project 001 not found"},
       {"p\r\n11\r\n", "RunMode 11 names no task"},
-      {"p\r\n3\r\n", "The virtual editor is not available yet"},
+      // A project that cannot be read starts as a new one, whose camera the editor shows.
+      {"p\r\n3\r\n", "Compiling brains, please wait..."},
   };
   for (const Case& c : cases) {
     fs::remove(logFile);

@@ -119,6 +119,25 @@ TEST_P(FontFiles, EveryPrintableAsciiCodeHasAGlyphAndControlCodesHaveNone) {
   EXPECT_GT(inkInCell(file, header, 0xE9), 0);  // Latin-1 e acute
 }
 
+// The editor's status texts end angles with byte 0xF8, which draws the degree sign (as 0xB0
+// does), not the Latin-1 o with a stroke.
+TEST_P(FontFiles, ByteF8DrawsTheDegreeSign) {
+  const std::string file = readDataFile(GetParam().name);
+  ASSERT_GT(file.size(), kBitmapStart);
+  const FontHeader header = readHeader(file);
+  ASSERT_GT(header.widths[0xF8], 0);
+  ASSERT_EQ(header.widths[0xF8], header.widths[0xB0]);
+  for (int y = 0; y < header.height; ++y) {
+    for (int x = 0; x < header.widths[0xF8]; ++x) {
+      EXPECT_EQ(inkAt(file, header, header.bitOffsets[0xF8] + x, y),
+                inkAt(file, header, header.bitOffsets[0xB0] + x, y))
+          << x << ", " << y;
+    }
+  }
+  // Two empty cells would also be equal.
+  EXPECT_GT(inkInCell(file, header, 0xF8), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(EditorAndRun, FontFiles,
                          ::testing::Values(FontCase{"font.fnt", 14, 1, 2}, FontCase{"font8.fnt", 8, 2, 0}),
                          [](const auto& param) { return param.param.height == 8 ? "Font8" : "EditorFont"; });

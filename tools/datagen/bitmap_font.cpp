@@ -12,6 +12,10 @@ constexpr uint32_t kFirstAscii = 32;
 constexpr uint32_t kLastAscii = 126;
 constexpr uint32_t kFirstLatin1 = 160;
 constexpr uint32_t kLastLatin1 = 255;
+// Byte 0xF8 draws the degree sign, as in the code page the system's texts are written in: the
+// virtual editor's status line ends its angles with it. (0xB0 keeps its own degree sign too.)
+constexpr uint32_t kDegreeByte = 0xF8;
+constexpr uint32_t kDegreeSign = 0xB0;
 
 constexpr std::string_view kFittedCodes = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
@@ -83,7 +87,8 @@ std::optional<Bytes> makeFontFile(MonoFace& face, const FontStyle& style, std::s
 
   std::array<Cell, 256> cells{};
   for (uint32_t code = 0; code < 256; ++code) {
-    if (isDrawnCode(code)) cells[code] = placeInCell(face.render(code), style.letterSpacing);
+    const uint32_t shown = code == kDegreeByte ? kDegreeSign : code;
+    if (isDrawnCode(code)) cells[code] = placeInCell(face.render(shown), style.letterSpacing);
     if (cells[code].width > 255) {
       error = std::string(style.fileName) + ": glyph " + std::to_string(code) + " is wider than 255 pixels";
       return std::nullopt;

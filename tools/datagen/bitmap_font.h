@@ -25,7 +25,7 @@ inline constexpr FontStyle kEditorFont{"font.fnt", 14, 1, 2};
 inline constexpr FontStyle kRunFont{"font8.fnt", 8, 2, 0};
 
 // Renders codes 32-126 and, while the strip stays within the arena, 160-255 (Latin-1 is
-// Unicode's first 256 code points). Returns nothing with a message in error when even the
+// Unicode's first 256 code points), except 0xF8, which draws the degree sign. Returns nothing with a message in error when even the
 // ASCII glyphs cannot be laid out.
 std::optional<Bytes> makeFontFile(MonoFace& face, const FontStyle& style, std::string& error);
 
