@@ -53,4 +53,41 @@ tail -n 1 "$studio/data/order.txt" | grep -q "my own change" || fail "the user's
 [[ "$(cat "$studio/projects/mine.prj")" == mine ]] || fail "the user's own project was touched"
 [[ -f "$studio/visuals/default_.v3d" ]] || fail "a missing shipped file was not added again"
 grep -q "made your studio folder" "$work/again.log" && fail "a later start claimed to make the studio again"
+
+# A new user's path, in a folder of their own.
+mkdir -p "$work/me" && cd "$work/me"
+shell="$root/usr/bin/quarn-shell"
+prj="$studio/projects/mine/first.prj"
+mkdir -p "$(dirname "$prj")"
+"$shell" new "$prj" > new.log 2>&1 || fail "quarn-shell new: $(cat new.log)"
+printf 'spin_y_set(element, 30)\r\nspin_update(element)\r\nglobal_add(1, 1)\r\n' > spin.brn
+"$shell" add "$prj" visual Box --aspect visuals/default_.v3d --brain spin.brn > add.log 2>&1 || fail "add: $(cat add.log)"
+"$shell" list "$prj" | grep -q "Box" || fail "the new element is not listed: $("$shell" list "$prj" 2>&1)"
+printf 'spin_y_set(element, \r\n' > broken.brn
+"$shell" set "$prj" Box brain broken.brn > set.log 2>&1 || fail "set: $(cat set.log)"
+"$shell" check "$prj" > check.log 2>&1 && fail "a broken brain passed the check"
+grep -q "first.prj:[0-9]*: 'Box' brain" check.log || fail "the check did not point at the line: $(cat check.log)"
+"$shell" set "$prj" Box brain spin.brn > set.log 2>&1 || fail "set: $(cat set.log)"
+"$shell" check "$prj" > check.log 2>&1 || fail "check: $(cat check.log)"
+QUARN_STEPS=20 QUARN_FAST=1 "$shell" run "$prj" > run.log 2>&1 || fail "test run from the shell: $(cat run.log)"
+
+mkdir -p "$studio/multilev"
+printf './images/default_.bmp|./images/default_.bmp|./projects/mine/first.prj|1\r\n' > "$studio/multilev/mine.mlv"
+(cd "$studio" && "$shell" compile multilev/mine.mlv) > compile.log 2>&1 || fail "compile: $(cat compile.log)"
+game="$studio/quarnexe"
+[[ -f "$game/level001.prj" && -x "$game/quarnexe" && -x "$game/launcher" ]] || fail "the game folder is incomplete: $(ls "$game")"
+
+# The game folder is moved elsewhere and played from its launcher: PLAY GAME starts the game,
+# which plays the level (its brain counts global 1 up) and ends; then the launcher is left.
+mv "$game" "$work/mygame"
+cd "$work/mygame"
+printf 'click PLAY GAME\nclick Exit\n' > launch.txt
+LAUNCHER_SCRIPT=launch.txt LAUNCHER_LOG=launcher.log QUARN_STEPS=20 QUARN_FAST=1 QUARN_LOG="$work/game.log" \
+  QUARN_DUMP="$work/game.json" timeout 120 ./launcher > launch.out 2>&1 || fail "launcher: $(cat launch.out launcher.log)"
+grep -q "started ./quarnexe" launcher.log || fail "the launcher did not start the game: $(cat launcher.log)"
+# The launcher does not wait for the game it starts: the game writes its dump when its run ends.
+for _ in $(seq 1 600); do [[ -s "$work/game.json" ]] && break; sleep 0.2; done
+grep -q "Sub-project 001 not found" "$work/game.log" && fail "the game did not find its level: $(cat "$work/game.log")"
+[[ -s "$work/game.json" ]] || fail "the game played no level: $(cat "$work/game.log")"
+grep -q '"Box"' "$work/game.json" || fail "the played level lacks the user's element: $(head -c 600 "$work/game.json")"
 echo "package test passed"
