@@ -243,11 +243,12 @@ std::string projectText(StringState& st, const ProjectState& project, const Proj
 void copyBrainSources(StringState& st, ProjectState& project, const ProjectContext& ctx) {
   for (int32_t e = 0; e <= project.lastElement; ++e) {
     std::string source = lineFieldText(st, project.line(e), line_field::kBrain);
-    if (!endsWith(source, ".brn")) continue;
+    const bool inProject = source == "-";  // kept in the project, but none was read: empty
+    if (!inProject && !endsWith(source, ".brn")) continue;
     std::string working = NextWorkingBrainPath(project, ctx);
     std::string bytes;
     std::optional<std::string_view> content;
-    if (readFileBytes(source, kMaxBrainBytes, bytes) == FileRead::Ok) {
+    if (inProject || readFileBytes(source, kMaxBrainBytes, bytes) == FileRead::Ok) {
       content = bytes;
     } else {
       warnTo(ctx.warn, "element " + std::to_string(e) + ": brain file " + source + " cannot be read");

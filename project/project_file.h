@@ -38,7 +38,9 @@ bool SaveElementRange(StringState& st, const ProjectState& project, const Projec
                       std::string_view path, std::string_view header, int32_t first, int32_t last);
 
 // Every element line whose field 4 still names a brain source (".brn") gets a fresh working
-// brain file copied from it, and field 4 is set to that file.
+// brain file copied from it, and field 4 is set to that file. A "-" left in field 4 (a new
+// project's default camera: its brain would be kept in the project, but there is none) gets an
+// empty working brain, so that it compiles as the empty brain it is.
 void copyBrainSources(StringState& st, ProjectState& project, const ProjectContext& context);
 
 }  // namespace quarn

@@ -212,7 +212,8 @@ TEST_F(BadProjectInput, AFileWithoutElementsGivesTheDefaultCamera) {
     warnings.clear();
     load(text);
     EXPECT_EQ(project.lastElement, 0) << text;
-    EXPECT_EQ(project.line(0).view(), defaultCameraLine(base)) << text;
+    EXPECT_EQ(field(0, 1), "Camera") << text;
+    EXPECT_EQ(readFile(field(0, 4)), "") << text;  // an empty brain of its own
     EXPECT_TRUE(warned("holds no element lines")) << text;
   }
 }

@@ -121,7 +121,12 @@ TEST_F(ProjectFileTest, MissingFileGivesANewProjectWithTheDefaultCamera) {
   collisionTable(memory)[77] = 9;
   EXPECT_EQ(LoadProject(memory, st, project, context, path("projects/none.prj")), ProjectLoad::NewProject);
   EXPECT_EQ(project.lastElement, 0);
-  EXPECT_EQ(project.line(0).view(), defaultCameraLine(base));
+  // The default camera, its brain an empty working file (no "Brain not found" when it compiles).
+  std::string brain = lineFieldText(st, project.line(0), line_field::kBrain);
+  ASSERT_TRUE(std::filesystem::is_regular_file(brain)) << brain;
+  EXPECT_EQ(readFile(brain), "");
+  std::string line(project.line(0).view());
+  EXPECT_EQ(line.replace(line.find(brain), brain.size(), "-"), defaultCameraLine(base));
   EXPECT_EQ(collisionTable(memory)[77], 0);
   EXPECT_TRUE(warnings.empty());
 
