@@ -1,5 +1,6 @@
 #include "app/project_run_world.h"
 
+#include <algorithm>
 #include <span>
 
 #include "app/network_exchange.h"
@@ -17,6 +18,7 @@
 #include "platform/run_control.h"
 #include "platform/video/video_playback.h"
 #include "project/project_session.h"
+#include "scene/backdrop_scene.h"
 #include "scene/layers_2d.h"
 #include "scene/resource_loading.h"
 #include "scene/scene_build.h"
@@ -170,6 +172,17 @@ void ProjectRunWorld::buildRunScene(Engine& engine) {
   input.surfaceHeight = presenter.backHeight();
   input.warn = logSink(engine);
   buildScene(*engine.scene, engine.memory, renderer, input);
+  BackdropInput backdrop;
+  backdrop.picture = project.backgroundImage;
+  backdrop.repetitions = project.trailerNumber;
+  backdrop.bandTop = project.view.hoodTop;
+  backdrop.bandBottom = project.view.hoodBottom;
+  backdrop.hoodType = project.view.hoodType;
+  backdrop.errorPicture = engine.paths.baseDirectory->str() + "data/error.pcx";
+  // Beyond the front clip (1 m at most) and, with its corners, before the back clip.
+  backdrop.radius = std::clamp(static_cast<float>(project.view.sceneDistance) / 1.5f, 1.2f, 2.0f);
+  backdrop.warn = input.warn;
+  buildBackdrop(*engine.scene, backdrop);
   setMeshBoxes(*engine.scene, engine.memory, input.elementCount);
   // Frames show only the elements that are drawn, from before the first frame on, so that a
   // pick in the first steps finds nothing that is off or hidden.

@@ -66,6 +66,8 @@ void drawScene(SceneState& scene, gfx::Renderer& renderer, const EngineMemory& m
       glm::vec3 eye = viewport.camera()->position(nullptr);
       for (const auto& child : scene.backdropRoot->children()) child->setPosition(nullptr, eye);
       renderer.render(viewport, *scene.backdropRoot, surfaceHeight);
+      // The background lies behind the whole world however near it is drawn.
+      renderer.clearDepth(viewport, surfaceHeight);
     } else if (scene.settings.backgroundMode >= 2) {
       renderer.fill(viewport, surfaceHeight, scene.backdropRoot->background());
     }

@@ -36,10 +36,15 @@ struct SlotScene {
   bool sorted = false;  // the meshes go under the sorted root
 };
 
-// A frame of the shadow root that follows another frame.
+// A frame of the shadow root that follows another frame: a darkened copy of it, or, with a
+// light, its shape flattened onto a plane as that light casts it (scene/shadow_casting.h).
 struct ShadowFrame {
   const gfx::Frame* source = nullptr;
   gfx::Frame* frame = nullptr;
+  const gfx::Frame* lightFrame = nullptr;  // the light's frame; null for a copy
+  std::shared_ptr<const gfx::Light> light;
+  glm::vec4 plane{0.0f, 1.0f, 0.0f, 0.0f};  // (normal, d): n . p + d = 0, in metres
+  glm::mat4 cast{0.0f};                     // what the meshes were last flattened with
 };
 
 // The settings brains change while the project runs (the fog start and end and the colour
@@ -52,6 +57,9 @@ struct SceneSettings {
   bool specular = false;
   bool shadows = false;
   float shadowOffset = 0.01f;
+  // The plane the next cast shadows fall on: a point of it (metres) and its normal.
+  glm::vec3 shadowPoint{0.0f};
+  glm::vec3 shadowNormal{0.0f, 1.0f, 0.0f};
   int32_t nearClip = 0;  // hundredths of a metre; 0 and below mean 100
   gfx::Material material;  // the surface brains give visuals next
 };

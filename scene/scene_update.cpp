@@ -2,6 +2,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "scene/shadow_casting.h"
 #include "world/element_handle.h"
 #include "world/element_kinds.h"
 #include "world/table_geometry.h"
@@ -93,6 +94,13 @@ void updateScene(SceneState& scene, const EngineMemory& memory, int32_t elementC
 
   for (ShadowFrame& shadow : scene.shadows) {
     uint32_t shown = shadow.source->traversal();
+    if (shadow.lightFrame != nullptr) {
+      // A light that is off or hidden casts nothing.
+      bool cast =
+          shown != 0 && (shadow.lightFrame->traversal() & gfx::kTraverseRender) != 0 && castShadow(shadow);
+      shadow.frame->setTraversal(cast ? shown : 0);
+      continue;
+    }
     shadow.frame->setTraversal(shown);
     if (shown == 0) continue;
     glm::mat4 world = shadow.source->worldMatrix();

@@ -215,7 +215,10 @@ int32_t vShadowCreate(Engine* engine, int32_t e, int32_t, int32_t, int32_t, int3
     }
   }
   frame->setTraversal(0);
-  scene.shadows.push_back({source.frame, frame});
+  ShadowFrame made;
+  made.source = source.frame;
+  made.frame = frame;
+  scene.shadows.push_back(made);
   scene.settings.shadows = true;
   return 0;
 }

@@ -4,6 +4,9 @@
 
 #include "brain/library/element_access.h"
 #include "scene/scene_state.h"
+#include "scene/shadow_casting.h"
+#include "world/element_kinds.h"
+#include "world/units.h"
 
 namespace quarn::handlers {
 
@@ -24,13 +27,6 @@ ShadowFrame* shadowOf(Engine* engine, int32_t e) {
       if (scene.slots[static_cast<size_t>(s)].frame == shadow.source) return &shadow;
   }
   return nullptr;
-}
-
-// The colour the shadow's faces share (they are made alike and changed alike).
-glm::vec4 shadowColour(const ShadowFrame& shadow) {
-  for (const auto& mesh : shadow.frame->meshes())
-    if (!mesh->faces().empty()) return mesh->faces()[0].colour;
-  return {0.0f, 0.0f, 0.0f, 0.5f};
 }
 
 void colourShadow(ShadowFrame& shadow, const glm::vec4& colour) {
@@ -76,23 +72,64 @@ int32_t vShadowUpdate(Engine* engine, int32_t e, int32_t, int32_t, int32_t, int3
   int32_t s = slotNumber(engine->memory, record(engine, e)->current_frame);
   const gfx::Frame* source = s < 0 ? nullptr : engine->scene->slots[static_cast<size_t>(s)].frame;
   if (source == nullptr || source->meshes().empty()) return 0;
-  glm::vec4 colour = shadowColour(*shadow);
-  std::vector<std::shared_ptr<gfx::Mesh>> copies;
-  for (const auto& mesh : source->meshes()) {
-    std::vector<gfx::Face> faces = mesh->faces();
-    for (gfx::Face& face : faces) {
-      face.colour = colour;
-      face.uvs.clear();
-    }
-    std::string error;
-    if (auto copy = gfx::Mesh::build(mesh->vertices(), std::move(faces), error)) {
-      copy->setQuality(gfx::Quality::UnlitFlat);
-      copies.push_back(std::move(copy));
-    }
-  }
+  std::vector<std::shared_ptr<gfx::Mesh>> copies = shadowMeshes(*source, shadowColour(*shadow), nullptr);
+  if (copies.empty()) return 0;
   shadow->frame->clearVisuals();
   for (auto& copy : copies) shadow->frame->addMesh(std::move(copy));
   shadow->source = source;
+  shadow->cast = glm::mat4(0.0f);  // a cast shadow takes the new shape at the next update
+  return 0;
+}
+
+int32_t shadowLocationSet(Engine* engine, int32_t x, int32_t y, int32_t z, int32_t, int32_t) {
+  if (!engine->scene) return 0;
+  engine->scene->settings.shadowPoint =
+      glm::vec3(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)) /
+      static_cast<float>(kUnitsPerMetre);
+  return 0;
+}
+
+int32_t shadowOrientationSet(Engine* engine, int32_t x, int32_t y, int32_t z, int32_t, int32_t) {
+  if (!engine->scene) return 0;
+  glm::vec3 normal(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
+  if (normal != glm::vec3(0.0f)) engine->scene->settings.shadowNormal = normal;
+  return 0;
+}
+
+int32_t shadowAdd(Engine* engine, int32_t e, int32_t lightElement, int32_t, int32_t, int32_t) {
+  ElementRecord* r = record(engine, e);
+  ElementRecord* l = record(engine, lightElement);
+  if (r == nullptr || l == nullptr || !engine->scene || !engine->scene->built) return 0;
+  SceneState& scene = *engine->scene;
+  int32_t s = slotNumber(engine->memory, r->current_frame);
+  int32_t ls = slotNumber(engine->memory, l->current_frame);
+  if (s < 0 || ls < 0 || resourceTable(engine->memory)[ls].kind_tag != kTagLight) return 0;
+  const SlotScene& source = scene.slots[static_cast<size_t>(s)];
+  const SlotScene& light = scene.slots[static_cast<size_t>(ls)];
+  if (source.frame == nullptr || source.frame->meshes().empty() || light.light == nullptr) return 0;
+  glm::vec4 plane;
+  if (!planeThrough(scene.settings.shadowPoint, scene.settings.shadowNormal, plane)) return 0;
+  ShadowFrame* shadow = shadowOf(engine, e);
+  if (shadow == nullptr) {
+    std::vector<std::shared_ptr<gfx::Mesh>> meshes = shadowMeshes(*source.frame, kShadowColour, nullptr);
+    if (meshes.empty()) return 0;
+    gfx::Frame* frame = scene.shadowRoot->createChild();
+    for (auto& mesh : meshes) frame->addMesh(std::move(mesh));
+    frame->setTraversal(0);
+    ShadowFrame made;
+    made.source = source.frame;
+    made.frame = frame;
+    scene.shadows.push_back(made);
+    shadow = &scene.shadows.back();
+  }
+  // An element's one shadow: a copy it had, or a shadow cast before, is now cast by this
+  // light onto this plane, in the colour it had.
+  shadow->source = source.frame;
+  shadow->lightFrame = light.frame;
+  shadow->light = light.light;
+  shadow->plane = plane;
+  shadow->cast = glm::mat4(0.0f);
+  scene.settings.shadows = true;
   return 0;
 }
 

@@ -2,168 +2,17 @@
 // cameras with their own viewports, lights, fog, the two orientation paths, and elements that
 // are off or hidden.
 
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
-#include <array>
-#include <filesystem>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-#include "tests/support/quarn_process.h"
-#include "tests/support/test_support.h"
+#include "tests/e2e/scene_run.h"
 
 namespace quarn {
 namespace {
 
-namespace fs = std::filesystem;
-
-struct Element {
-  std::string name;
-  int kind = 11;
-  std::array<std::string, 3> position{"0", "0", "0"};
-  std::array<std::string, 3> rotation{"0", "0", "0"};
-  std::string layout = "0";
-  std::string brain;
-  std::string scale = "1.000";
-  std::string aspect = "./visuals/default_.v3d";
-  int startFlags = 1;
-};
-
-// A camera at (0, 0, -5) looking along +z over the whole screen; its brain fills the view
-// with dark blue, then runs `brain`.
-Element camera(const std::string& brain = "", const std::string& layout = "0/0/639/479/0/20&40/8") {
-  Element e{"Camera", 0, {"0", "0", "-5"}};
-  e.aspect = "./cameras/default_.03d";
-  e.layout = layout;
-  e.brain = "if timer(element) = 0\r\nbackground3d_set(2)\r\n3dbg_color_set(0, 0, 96)\r\nendif\r\n" + brain;
-  return e;
-}
-
-Element light(const std::string& layout = "3/16777215/1023", const std::string& brain = "") {
-  Element e{"Light", 10};
-  e.aspect = "./lights/white.l3d";
-  e.layout = layout;
-  e.brain = brain;
-  return e;
-}
-
-std::string projectText(const std::vector<Element>& elements) {
-  std::string text = ";Scene\r\n" + std::to_string(elements.size()) + "\r\n";
-  for (const Element& e : elements) {
-    std::vector<std::string> f(48, "0");
-    f[0] = e.name;
-    f[1] = e.aspect;
-    f[2] = "./sounds/null_.wav";
-    f[3] = "-";
-    for (int i = 0; i < 3; ++i) {
-      f[4 + i] = e.position[i];
-      f[10 + i] = e.rotation[i];
-      f[41 + i] = e.scale;
-    }
-    f[30] = "1";
-    f[31] = "1.000";
-    f[32] = std::to_string(e.startFlags);
-    f[35] = std::to_string(e.kind);
-    f[36] = e.layout;
-    f[37] = "0/1";
-    for (size_t i = 0; i < f.size(); ++i) text += (i ? "|" : "") + f[i];
-    text += "\r\n";
-  }
-  text += "|0|\r\n";
-  for (size_t i = 0; i < elements.size(); ++i) text += "@" + std::to_string(i) + "\r\n" + elements[i].brain;
-  return text;
-}
-
-class Picture {
- public:
-  explicit Picture(const fs::path& png) {
-    SDL_Surface* loaded = IMG_Load(png.c_str());
-    if (!loaded) return;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba) return;
-    width_ = rgba->w;
-    height_ = rgba->h;
-    pixels_.resize(static_cast<size_t>(width_) * height_ * 4);
-    for (int y = 0; y < height_; ++y)
-      std::memcpy(&pixels_[static_cast<size_t>(y) * width_ * 4],
-                  static_cast<uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
-                  static_cast<size_t>(width_) * 4);
-    SDL_FreeSurface(rgba);
-  }
-  bool valid() const { return width_ > 0; }
-  int width() const { return width_; }
-  std::array<int, 3> at(int x, int y) const {
-    const uint8_t* p = &pixels_[(static_cast<size_t>(y) * width_ + x) * 4];
-    return {p[0], p[1], p[2]};
-  }
-  // Pixels of row y (between x0 and x1) that differ from `background` by more than 24 in any
-  // channel: where something is drawn.
-  std::vector<int> drawnInRow(int y, const std::array<int, 3>& background, int x0 = 0, int x1 = -1) const {
-    std::vector<int> xs;
-    if (x1 < 0) x1 = width_;
-    for (int x = x0; x < x1; ++x) {
-      auto c = at(x, y);
-      for (int i = 0; i < 3; ++i)
-        if (std::abs(c[i] - background[i]) > 24) {
-          xs.push_back(x);
-          break;
-        }
-    }
-    return xs;
-  }
-  bool sameAs(const Picture& other) const { return pixels_ == other.pixels_; }
-
- private:
-  int width_ = 0;
-  int height_ = 0;
-  std::vector<uint8_t> pixels_;
-};
-
-constexpr std::array<int, 3> kBlue{0, 0, 96};
-
-// Within 4 of each channel: a 16-bit display mode stores 96 as 99.
-bool nearColour(const std::array<int, 3>& a, const std::array<int, 3>& b) {
-  for (int i = 0; i < 3; ++i)
-    if (std::abs(a[i] - b[i]) > 4) return false;
-  return true;
-}
-
-struct RunResult {
-  Picture shot;
-  nlohmann::json dump;
-};
-
-// Runs the project for 6 passes; the picture is the frame shown after pass 5. The mouse starts
-// in the top left corner, away from everything, and moves to (mouseX, mouseY) at pass 3, once
-// the brains have run.
-RunResult runScene(const std::vector<Element>& elements, int mouseX = 320, int mouseY = 240) {
-  test::ScratchDir dir;
-  test::copyStudio(dir.path());
-  fs::create_directories(dir / "projects");
-  test::writeFile(dir / "projects/scene.prj", projectText(elements));
-  test::writeFile(dir / "runmode.ini", "./projects/scene.prj\r\n1\r\n0\r\n");
-  test::writeFile(dir / "script.txt", "0 move 10 10\n3 move " + std::to_string(mouseX) + " " +
-                                          std::to_string(mouseY) + "\n5 shot shot.png\n");
-  test::ProcessResult r = test::runProgram(dir / "quarn", dir.path(), {},
-                                           {{"QUARN_DUMP", (dir / "dump.json").string()},
-                                            {"QUARN_FAST", "1"},
-                                            {"QUARN_SCRIPT", (dir / "script.txt").string()},
-                                            {"QUARN_STEPS", "6"}},
-                                           60, true);
-  EXPECT_EQ(r.exitCode, 0);
-  RunResult result{Picture(dir / "shot.png"), nlohmann::json::parse(test::readFile(dir / "dump.json"))};
-  for (const auto& m : result.dump["messages"])
-    EXPECT_EQ(m.get<std::string>().find("Runtime Error"), std::string::npos) << m;
-  return result;
-}
-
-int32_t word(const nlohmann::json& dump, int element, int index) {
-  return dump["elements"][element]["words"][index].get<int32_t>();
-}
+using namespace test::scene;
 
 TEST(SceneDraw, TwoCamerasDrawTheSceneIntoTheirOwnViewports) {
   // Left half from 5 m away, right half from 10 m away: the same cube, half as wide.
