@@ -71,6 +71,16 @@ bool RunLoopWork::leaving() { return leaveRequestedInRun(engine_); }
 uint32_t TickPacingClock::now() { return engine_.clock.now(); }
 void TickPacingClock::yield() { SDL_Delay(1); }
 
+void loadWithNotices(Engine& engine, RunWorld& world) {
+  editorMessageBox(engine, "Loading data, please wait...", "", "");
+  world.loadData(engine);
+  editorMessageBox(engine, "Initializing objects, please wait...", "", "");
+  world.initialiseObjects(engine);
+  editorMessageBox(engine, "Compiling brains, please wait...", "", "");
+  world.compileBrains(engine);
+  editorMessageBox(engine, "", "", "");
+}
+
 void runProject(Engine& engine, RunWorld& world, PacingClock& clock) {
   RunState& run = engine.run;
   PlatformState& platform = *engine.platform;
@@ -90,14 +100,8 @@ void runProject(Engine& engine, RunWorld& world, PacingClock& clock) {
   run.passes = 0;
   engine.running = true;
 
-  // 6-9. Loading, with a notice for each stage.
-  editorMessageBox(engine, "Loading data, please wait...", "", "");
-  world.loadData(engine);
-  editorMessageBox(engine, "Initializing objects, please wait...", "", "");
-  world.initialiseObjects(engine);
-  editorMessageBox(engine, "Compiling brains, please wait...", "", "");
-  world.compileBrains(engine);
-  editorMessageBox(engine, "", "", "");
+  // 6-9.
+  loadWithNotices(engine, world);
 
   // 10-14.
   clearSurfaces(engine);

@@ -34,6 +34,10 @@ class RunWorld {
   virtual void closeVideoWindow(Engine& engine) = 0;
 };
 
+// Loads the run's data, initialises the objects and compiles the brains, with the notice of
+// each stage shown while it lasts (a test run, and the virtual editor's scene).
+void loadWithNotices(Engine& engine, RunWorld& world);
+
 // The TickClock, yielding with a one-millisecond sleep.
 class TickPacingClock : public PacingClock {
  public:

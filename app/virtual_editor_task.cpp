@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/project_run_world.h"
+#include "app/run_pipeline.h"
 #include "core/engine.h"
 #include "editor/editor_messages.h"
 #include "editor/virtual_edit.h"
@@ -32,13 +33,7 @@ bool virtualEditorTask(Engine& engine) {
   world.saveSettings(engine);
   std::memset(engine.memory.base(Arena::GlobalVariables), 0, 2048 * 4);
   engine.run.exitRequest = kExitNone;
-  editorMessageBox(engine, "Loading data, please wait...", "", "");
-  world.loadData(engine);
-  editorMessageBox(engine, "Initializing objects, please wait...", "", "");
-  world.initialiseObjects(engine);
-  editorMessageBox(engine, "Compiling brains, please wait...", "", "");
-  world.compileBrains(engine);
-  editorMessageBox(engine, "", "", "");
+  loadWithNotices(engine, world);
   const uint8_t* channels = engine.memory.base(Arena::CollisionChannels);
   std::vector<uint8_t> savedChannels(channels, channels + arenaCapacity(Arena::CollisionChannels));
 
