@@ -52,7 +52,7 @@ struct SceneSettings {
   bool specular = false;
   bool shadows = false;
   float shadowOffset = 0.01f;
-  int32_t nearClip = 0;    // hundredths of a metre; 0 and below mean 100
+  int32_t nearClip = 0;  // hundredths of a metre; 0 and below mean 100
   gfx::Material material;  // the surface brains give visuals next
   bool antialias = false;  // no visible effect on a back surface of one sample per pixel
   bool depthTest = true;   // nearer surfaces hide farther ones
