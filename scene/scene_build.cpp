@@ -256,6 +256,7 @@ void tearDownScene(SceneState& scene) {
   for (SlotScene& ss : scene.slots) ss = SlotScene{};
   scene.shadows.clear();
   scene.facing.clear();
+  scene.preparing.clear();
   scene.splineFrames = {};
   scene.visuals.clear();
   scene.spare = gfx::Animation{};

@@ -59,6 +59,12 @@ void forEachCamera(SceneState& scene, const EngineMemory& memory, int32_t elemen
 void drawScene(SceneState& scene, gfx::Renderer& renderer, const EngineMemory& memory, int32_t elementCount,
                int32_t surfaceHeight) {
   if (!scene.built) return;
+  renderer.setDepthMode(scene.settings.depthTest, scene.settings.depthWrite);
+  renderer.setAntialias(scene.settings.antialias);
+  // Built now, while the device is current, so that the first showing of an animation frame
+  // costs no more than any other.
+  for (const auto& mesh : scene.preparing) mesh->vertexArray();
+  scene.preparing.clear();
   forEachCamera(scene, memory, elementCount, [&](gfx::Viewport& viewport) {
     faceCamera(scene, viewport);
     renderer.clearDepth(viewport, surfaceHeight);

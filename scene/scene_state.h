@@ -62,6 +62,9 @@ struct SceneSettings {
   glm::vec3 shadowNormal{0.0f, 1.0f, 0.0f};
   int32_t nearClip = 0;  // hundredths of a metre; 0 and below mean 100
   gfx::Material material;  // the surface brains give visuals next
+  bool antialias = false;  // no visible effect on a back surface of one sample per pixel
+  bool depthTest = true;   // nearer surfaces hide farther ones
+  bool depthWrite = true;  // solid surfaces hide what is drawn after them
 };
 
 inline constexpr int32_t kSceneSplineFrames = 50;
@@ -80,6 +83,8 @@ struct SceneState {
   // Frames each camera turns to face it before it draws (owned by their roots).
   std::vector<gfx::Frame*> facing;
   std::array<gfx::Frame*, kSceneSplineFrames> splineFrames{};  // owned by the world root
+  // Meshes whose vertex arrays the next draw builds, shown or not (rendering_optimize).
+  std::vector<std::shared_ptr<gfx::Mesh>> preparing;
   // Sets scale and rotation of scaled visuals in one go.
   gfx::Animation spare;
   SceneSettings settings;

@@ -11,6 +11,7 @@
 #include "brain/library/global_handlers.h"
 #include "brain/library/ground_handlers.h"
 #include "brain/library/input_handlers.h"
+#include "brain/library/mesh_handlers.h"
 #include "brain/library/motion_handlers.h"
 #include "brain/library/network_handlers.h"
 #include "brain/library/program_handlers.h"
@@ -42,7 +43,7 @@ constexpr std::span<const HandlerBinding> kModules[] = {
     handlers::kCollisionBindings, handlers::kGroundBindings,
     handlers::kSettingsBindings, handlers::kGameBindings, handlers::kVideoBindings, handlers::kDialogBindings,
     handlers::kNetworkBindings, handlers::kSceneBindings, handlers::kScreenBindings,
-    handlers::kVisualBindings, handlers::kShadowBindings,
+    handlers::kVisualBindings, handlers::kShadowBindings, handlers::kMeshBindings,
 };
 
 constexpr bool bindingsAreSound() {

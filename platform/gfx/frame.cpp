@@ -93,6 +93,11 @@ void Frame::addDecal(std::shared_ptr<Texture> texture) {
 void Frame::addLight(std::shared_ptr<Light> light) {
   if (light) lights_.push_back(std::move(light));
 }
+void Frame::setMeshes(std::vector<std::shared_ptr<Mesh>> meshes) {
+  meshes_.clear();
+  for (auto& mesh : meshes) addMesh(std::move(mesh));
+}
+
 void Frame::clearVisuals() {
   meshes_.clear();
   decals_.clear();

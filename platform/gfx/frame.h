@@ -74,6 +74,8 @@ class Frame {
   void addDecal(std::shared_ptr<Texture> texture);
   void addLight(std::shared_ptr<Light> light);
   void clearVisuals();
+  // Replaces the meshes alone (null ones are left out); decals and lights stay.
+  void setMeshes(std::vector<std::shared_ptr<Mesh>> meshes);
   const std::vector<std::shared_ptr<Mesh>>& meshes() const { return meshes_; }
   const std::vector<std::shared_ptr<Texture>>& decals() const { return decals_; }
   const std::vector<std::shared_ptr<Light>>& lights() const { return lights_; }

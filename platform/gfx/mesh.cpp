@@ -12,7 +12,7 @@ bool finite(const glm::vec2& v) { return std::isfinite(v.x) && std::isfinite(v.y
 bool finite(const glm::vec4& v) { return finite(glm::vec3(v)) && std::isfinite(v.w); }
 
 // The outward normal of a clockwise face in left-handed space; zero for a degenerate face.
-glm::vec3 faceNormal(const std::vector<glm::vec3>& v, const Face& f) {
+glm::vec3 normalOf(const std::vector<glm::vec3>& v, const Face& f) {
   glm::vec3 n(0.0f);
   const glm::vec3& a = v[f.corners[0]];
   for (size_t i = 1; i + 1 < f.corners.size(); ++i)
@@ -81,6 +81,20 @@ Mesh::~Mesh() {
 void Mesh::measure() {
   translucent_ = false;
   for (const Face& f : faces_) translucent_ = translucent_ || f.colour.a < 1.0f;
+  boundsDirty_ = true;
+}
+
+glm::vec3 Mesh::centre() const {
+  if (boundsDirty_) measureBounds();
+  return centre_;
+}
+
+float Mesh::radius() const {
+  if (boundsDirty_) measureBounds();
+  return radius_;
+}
+
+void Mesh::measureBounds() const {
   glm::vec3 lo(0.0f), hi(0.0f);
   bool first = true;
   for (const Face& f : faces_)
@@ -93,6 +107,69 @@ void Mesh::measure() {
   radius_ = 0.0f;
   for (const Face& f : faces_)
     for (uint32_t c : f.corners) radius_ = std::max(radius_, glm::length(vertices_[c] - centre_));
+  boundsDirty_ = false;
+}
+
+bool Mesh::setVertex(size_t i, const glm::vec3& position) {
+  if (i >= vertices_.size() || !finite(position)) return false;
+  vertices_[i] = position;
+  boundsDirty_ = true;
+  dirty_ = true;
+  return true;
+}
+
+glm::vec3 Mesh::faceNormal(size_t face) const {
+  return face < faces_.size() ? normalOf(vertices_, faces_[face]) : glm::vec3(0.0f);
+}
+
+std::vector<glm::vec3> Mesh::vertexNormals() const {
+  if (!normals_.empty()) return normals_;
+  std::vector<glm::vec3> normals(vertices_.size(), glm::vec3(0.0f));
+  for (const Face& f : faces_) {
+    glm::vec3 n = normalOf(vertices_, f);
+    for (uint32_t c : f.corners) normals[c] += n;
+  }
+  for (glm::vec3& n : normals) n = glm::length(n) > 0.0f ? glm::normalize(n) : n;
+  return normals;
+}
+
+bool Mesh::setNormals(std::vector<glm::vec3> normals) {
+  if (normals.size() != vertices_.size()) return false;
+  for (glm::vec3& n : normals) {
+    if (!finite(n) || glm::length(n) <= 0.0f) return false;
+    n = glm::normalize(n);
+  }
+  normals_ = std::move(normals);
+  dirty_ = true;
+  return true;
+}
+
+void Mesh::clearNormals() {
+  if (normals_.empty()) return;
+  normals_.clear();
+  dirty_ = true;
+}
+
+glm::vec2 Mesh::vertexUv(size_t i) const {
+  for (const Face& f : faces_) {
+    if (f.uvs.empty()) continue;
+    for (size_t c = 0; c < f.corners.size(); ++c)
+      if (f.corners[c] == i) return f.uvs[c];
+  }
+  return glm::vec2(0.0f);
+}
+
+bool Mesh::setVertexUv(size_t i, const glm::vec2& uv) {
+  if (i >= vertices_.size() || !finite(uv)) return false;
+  for (Face& f : faces_) {
+    for (size_t c = 0; c < f.corners.size(); ++c) {
+      if (f.corners[c] != i) continue;
+      if (f.uvs.empty()) f.uvs.assign(f.corners.size(), glm::vec2(0.0f));
+      f.uvs[c] = uv;
+    }
+  }
+  dirty_ = true;
+  return true;
 }
 
 void Mesh::setFaceColour(size_t face, const glm::vec4& colour) {
@@ -119,14 +196,10 @@ size_t Mesh::triangleCount() const {
 GLuint Mesh::vertexArray() {
   if (!dirty_ && vao_ && builtQuality_ == quality_) return vao_;
   std::vector<glm::vec3> faceNormals(faces_.size());
-  for (size_t f = 0; f < faces_.size(); ++f) faceNormals[f] = faceNormal(vertices_, faces_[f]);
-  // Gouraud shading blends the normals of the faces that meet at a vertex.
-  std::vector<glm::vec3> vertexNormals(vertices_.size(), glm::vec3(0.0f));
-  if (quality_ == Quality::Gouraud) {
-    for (size_t f = 0; f < faces_.size(); ++f)
-      for (uint32_t c : faces_[f].corners) vertexNormals[c] += faceNormals[f];
-    for (glm::vec3& n : vertexNormals) n = glm::length(n) > 0.0f ? glm::normalize(n) : n;
-  }
+  for (size_t f = 0; f < faces_.size(); ++f) faceNormals[f] = normalOf(vertices_, faces_[f]);
+  // Gouraud shading blends the normals at the vertices across each face.
+  std::vector<glm::vec3> smooth;
+  if (quality_ == Quality::Gouraud) smooth = vertexNormals();
   std::vector<GpuVertex> out;
   out.reserve(triangleCount() * 3);
   for (size_t f = 0; f < faces_.size(); ++f) {
@@ -134,7 +207,7 @@ GLuint Mesh::vertexArray() {
     auto corner = [&](size_t i) {
       GpuVertex v{};
       const glm::vec3& p = vertices_[face.corners[i]];
-      glm::vec3 n = quality_ == Quality::Gouraud ? vertexNormals[face.corners[i]] : faceNormals[f];
+      glm::vec3 n = quality_ == Quality::Gouraud ? smooth[face.corners[i]] : faceNormals[f];
       glm::vec2 uv = face.uvs.empty() ? glm::vec2(0.0f) : face.uvs[i];
       v.position[0] = p.x, v.position[1] = p.y, v.position[2] = p.z;
       v.normal[0] = n.x, v.normal[1] = n.y, v.normal[2] = n.z;

@@ -63,6 +63,11 @@ bool Renderer::setTextureQuality(int32_t quality) {
   return ok;
 }
 
+void Renderer::setDepthMode(bool test, bool write) {
+  depthTest_ = test;
+  depthWrite_ = write;
+}
+
 void Renderer::setViewportRect(const Viewport& v, int32_t surfaceHeight) {
   int32_t bottom = surfaceHeight - (v.y() + v.height());
   glViewport(v.x(), bottom, v.width(), v.height());
@@ -181,7 +186,7 @@ void Renderer::setBlend(bool on) {
   } else {
     glDisable(GL_BLEND);
   }
-  glDepthMask(on ? GL_FALSE : GL_TRUE);
+  glDepthMask(on || !depthWrite_ ? GL_FALSE : GL_TRUE);
   blend_ = on;
   ++stats_.stateChanges;
 }
@@ -289,8 +294,9 @@ void Renderer::render(const Viewport& viewport, const Frame& root, int32_t surfa
                    [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
 
   setViewportRect(viewport, surfaceHeight);
-  glEnable(GL_DEPTH_TEST);
+  depthTest_ ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
+  antialias_ ? glEnable(GL_MULTISAMPLE) : glDisable(GL_MULTISAMPLE);
   glUseProgram(shader_.program);
   glBindSampler(0, sampler_);
   glActiveTexture(GL_TEXTURE0);
@@ -324,6 +330,9 @@ void Renderer::render(const Viewport& viewport, const Frame& root, int32_t surfa
   setWireframe(false);
   glBindVertexArray(0);
   glDisable(GL_SCISSOR_TEST);
+  // What draws next (the 2D layers, another root) finds the depth state as it always was.
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
 }
 
 }  // namespace quarn::gfx

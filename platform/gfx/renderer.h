@@ -49,6 +49,16 @@ class Renderer {
   void setSpecular(bool on) { specular_ = on; }
   bool specular() const { return specular_; }
 
+  // Depth: whether nearer surfaces hide farther ones drawn after them (test), and whether
+  // solid surfaces hide what is drawn after them (write). Both on at first.
+  void setDepthMode(bool test, bool write);
+  bool depthTest() const { return depthTest_; }
+  bool depthWrite() const { return depthWrite_; }
+  // Smoothed edges where the target keeps more than one sample per pixel; on a target of one
+  // sample (the back surface) it changes nothing.
+  void setAntialias(bool on) { antialias_ = on; }
+  bool antialias() const { return antialias_; }
+
   // Clears the viewport's depth only: what is already drawn stays as background.
   void clearDepth(const Viewport& viewport, int32_t surfaceHeight);
   // Fills the viewport with a colour, and clears its depth.
@@ -86,6 +96,9 @@ class Renderer {
   GLuint decalVbo_ = 0;
   int32_t textureQuality_ = 0;
   bool specular_ = false;
+  bool depthTest_ = true;
+  bool depthWrite_ = true;
+  bool antialias_ = false;
   RenderStats stats_;
   std::vector<DrawItem> solid_;
   std::vector<DrawItem> translucent_;

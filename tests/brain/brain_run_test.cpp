@@ -204,13 +204,18 @@ TEST_P(BrainRun, StringLiteralsPassTheirPoolAddress) {
 }
 
 TEST_P(BrainRun, AnInstructionWithoutHandlerIsReportedAndTheBrainGoesOn) {
-  // normals_optimize has no handler yet in this build; the check below keeps the test honest.
-  ASSERT_EQ(handlerFor(handlerTable(), findInstruction("normals_optimize")), nullptr);
+  // The real table with one handler taken out: a build in which that instruction is missing.
+  HandlerTable table = handlerTable();
+  const int missing = findInstruction("normals_optimize");
+  ASSERT_GE(missing, 0);
+  table.byId[instructionHandler(missing)] = nullptr;
+  h.context().handlers = &table;
   ASSERT_TRUE(h.compile(brainText({"var x", "var y", "x = 5", "x = normals_optimize(element)", "y = 1"})));
   EXPECT_EQ(h.run(), BrainRunStatus::Returned);
   EXPECT_EQ(h.variable(1), 0);
   EXPECT_EQ(h.variable(2), 1);
-  EXPECT_EQ(h.errors().texts, std::vector<std::string>{"Instruction 'normals_optimize' is not available yet"});
+  EXPECT_EQ(h.errors().texts,
+            std::vector<std::string>{"Instruction 'normals_optimize' is not available yet"});
 }
 
 TEST_P(BrainRun, EachRunCountsInTheTimer) {

@@ -135,6 +135,26 @@ TEST(SceneDraw, ScaledVisualsTurnAsUnscaledOnesOnTheQuaternionPath) {
   EXPECT_NEAR(static_cast<double>(two.back() - two.front()) / (one.back() - one.front()), 2.0, 0.3);
 }
 
+TEST(SceneDraw, VerticesMovedByABrainWidenTheDrawnCube) {
+  // The cube's brain, in its first step, pulls its right face (every vertex with x > 0) 1 m
+  // further right and draws the frame at once.
+  Element pulled{"Cube"};
+  pulled.brain =
+      "var n\r\nvar i\r\nvar done\r\nif done = 1\r\nreturn\r\nendif\r\nn = vertices(element)\r\n"
+      "more:\r\nif vertex_pos(element, i, 0) > 0\r\nvertex_pos_add(element, i, 1mt, 0, 0)\r\nendif\r\n"
+      "i = i + 1\r\nif i < n\r\ngoto more\r\nendif\r\ndone = 1\r\nrender()\r\n";
+  RunResult plain = runScene({camera(), light(), Element{"Cube"}});
+  RunResult wide = runScene({camera(), light(), pulled});
+  ASSERT_TRUE(plain.shot.valid() && wide.shot.valid());
+  EXPECT_GT(word(wide.dump, 2, 255), 0);  // the cube's vertex count
+  std::vector<int> before = plain.shot.drawnInRow(240, kBlue);
+  std::vector<int> after = wide.shot.drawnInRow(240, kBlue);
+  ASSERT_FALSE(before.empty());
+  ASSERT_FALSE(after.empty());
+  EXPECT_NEAR(after.front(), before.front(), 2);
+  EXPECT_GT(after.back() - before.back(), 40) << before.back() << " " << after.back();
+}
+
 TEST(SceneDraw, AnElementOffOrHiddenIsNeitherDrawnNorPicked) {
   // The camera's brain notes in its credits whether the cube is the element under the mouse.
   const std::string picking = "if visual_picked(element#2)\r\ncredits_set(element, 1)\r\nendif\r\n";

@@ -57,14 +57,6 @@ TEST(WorldStep, AnEndlessLoopEndsTheRunWithARuntimeError) {
   EXPECT_EQ(dump["elements"][1]["words"][255], 0);
 }
 
-TEST(WorldStep, AnInstructionNotBuiltYetEndsTheRunNamingIt) {
-  test::ScratchDir dir;
-  nlohmann::json dump = run(dir, twoElements("var h\r\nh = normals_optimize(element)\r\n", ""), 50);
-  EXPECT_EQ(dump["exit_request"], INT_MIN);
-  EXPECT_TRUE(hasMessage(dump, "Instruction 'normals_optimize' is not available yet"))
-      << dump["messages"].dump();
-}
-
 // The element-state instructions on a project the real loader built: `type` reads the kind of a
 // loaded visual, and a disabled element keeps its on bit but its brain stops running.
 TEST(WorldStep, ADisabledElementStopsRunningItsBrain) {
