@@ -30,11 +30,6 @@ namespace {
 // docs/reference/. Until those branches are merged they may be missing here; once merged, this
 // list is emptied so that the check covers every instruction again.
 const std::set<std::string, std::less<>> kDesignedElsewhere = {
-    // docs/reference/mesh.md
-    "vertices", "vertices_get", "vertices_set", "vertex_pos", "vertex_pos_set", "vertex_pos_add", "vertex_u",
-    "vertex_v", "vertex_uv_set", "vertex_uv_add", "normals", "normals_get", "normals_set", "normals_optimize",
-    "rendering_optimize", "state_change_optimize", "h_sort_mode_set", "antialias_set", "zbuffer_mode_set",
-    "render",
     // docs/reference/parts.md and docs/reference/loose-frames.md
     "h_part_show", "h_part_set", "h_cpart1_set", "h_cpart2_set", "h_animation_speed", "h_animation_speed_set",
     "h_animation_tick", "h_animation_tick_set", "h_animation_range_set", "h_animation_range_start",
