@@ -103,7 +103,9 @@ int32_t xKill(Engine* engine, int32_t h, int32_t, int32_t, int32_t, int32_t) {
 }
 
 int32_t xPicked(Engine* engine, int32_t h, int32_t, int32_t, int32_t, int32_t) {
-  return h != 0 && world(engine).tick.pickResult == h ? -1 : 0;
+  // A killed frame's handle names nothing, even when it was the last thing found.
+  if (h == 0 || (isLooseFrame(h) && looseOf(engine, h) == nullptr)) return 0;
+  return world(engine).tick.pickResult == h ? -1 : 0;
 }
 
 int32_t xPickPt(Engine* engine, int32_t axis, int32_t, int32_t, int32_t, int32_t) {

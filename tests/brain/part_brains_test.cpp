@@ -293,6 +293,9 @@ TEST_P(PartBrains, PickedLooseFramesAndTheirPoint) {
   run({"hide(" + std::to_string(h) + ")"});
   updateScene(scene(), engine->memory, 4);
   EXPECT_EQ(pickHandle(scene(), engine->memory, 4, 330, 230), 0);  // hidden: never found
+  // Still the last thing found, but killed: its handle names nothing.
+  run({"x_kill(" + std::to_string(h) + ")", "a = x_picked(" + std::to_string(h) + ")"});
+  EXPECT_EQ(var(VA), 0);
 }
 
 TEST_P(PartBrains, ElementsFindAndFollowLooseFrames) {
