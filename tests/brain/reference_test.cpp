@@ -35,11 +35,6 @@ const std::set<std::string, std::less<>> kDesignedElsewhere = {
     "vertex_v", "vertex_uv_set", "vertex_uv_add", "normals", "normals_get", "normals_set", "normals_optimize",
     "rendering_optimize", "state_change_optimize", "h_sort_mode_set", "antialias_set", "zbuffer_mode_set",
     "render",
-    // docs/reference/parts.md and docs/reference/loose-frames.md
-    "h_part_show", "h_part_set", "h_cpart1_set", "h_cpart2_set", "h_animation_speed", "h_animation_speed_set",
-    "h_animation_tick", "h_animation_tick_set", "h_animation_range_set", "h_animation_range_start",
-    "h_animation_range_end", "x_load", "x_clone", "x_kill", "x_picked", "x_pick_pt", "x_element_get",
-    "element_find",
     // docs/reference/shadows.md
     "shadow_add", "shadow_location_set", "shadow_orientation_set", "v_shadow_volume_add",
     "v_shadow_volume_reset"};
