@@ -20,6 +20,7 @@
 #include "project/project_session.h"
 #include "scene/backdrop_scene.h"
 #include "scene/layers_2d.h"
+#include "scene/part_animation.h"
 #include "scene/resource_loading.h"
 #include "scene/scene_build.h"
 #include "scene/scene_pick.h"
@@ -62,12 +63,10 @@ class RunTickHooks : public TickHooks {
   explicit RunTickHooks(Engine& engine) : engine_(engine) {
     if (networkSession()) shared_ = parseSharedList(engine.session->project.sharedList);
   }
-  // The element under the mouse pointer, 0 for none.
+  // The element or loose frame under the mouse pointer, 0 for none.
   int32_t pick() override {
     const MouseState& mouse = engine_.platform->mouse;
-    int32_t e = pickElement(*engine_.scene, engine_.memory, engine_.session->project.elementCount(), mouse.x,
-                            mouse.y);
-    return e < 0 ? 0 : elementHandle(engine_.memory, e);
+    return pickHandle(*engine_.scene, engine_.memory, engine_.session->project.elementCount(), mouse.x, mouse.y);
   }
   bool runBrain(int32_t index) override {
     if (engine_.run.exitRequest == kRunStopped) return false;
@@ -118,9 +117,11 @@ void ProjectRunWorld::loadData(Engine& engine) {
                               *engine.scene,
                               engine.paths.baseDirectory->str(),
                               space,
-                              true,
+                              animationFrames_,
                               logSink(engine),
-                              [&engine](const ResourceLoadRequest& r) { return load2dResources(engine, r); }};
+                              [&engine, this](const ResourceLoadRequest& r) {
+                                return load2dResources(engine, r, animationFrames_);
+                              }};
   ResourceLoader loader = [&context](const ResourceLoadRequest& request) {
     return loadElementResources(context, request);
   };
@@ -245,6 +246,7 @@ void ProjectRunWorld::worldStep(Engine& engine) {
   WorldState& world = *engine.world;
   startTextList(engine);
   tick(elementTable(engine.memory), world.lastElement, world.tick, hooks);
+  advancePartAnimations(*engine.scene, engine.memory, engine.session->project.elementCount());
   placeElementSounds(engine);
   // A background video's sound is fed to the device every frame, not only when a brain asks
   // how far the video is.

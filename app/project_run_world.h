@@ -47,6 +47,9 @@ class ProjectRunWorld : public PendingRunWorld {
   // FRAME pictures are drawn again in the frames after the silent first one.
   void resetFrameRedraw(Engine& engine) override;
   void tearDownScene(Engine& engine) override;
+  // Whether flat shapes and sprites load their numbered animation frames (on unless switched
+  // off before loadData): without them each shows its first picture only, in one slot.
+  void setAnimationFrames(bool on) { animationFrames_ = on; }
 
  private:
   void buildRunScene(Engine& engine);
@@ -57,6 +60,7 @@ class ProjectRunWorld : public PendingRunWorld {
   RuntimeErrorBoxes errors_;
   int32_t usedSlots_ = 0;
   bool editorPass_ = false;
+  bool animationFrames_ = true;
   struct SavedFog {
     int32_t start = 0;
     int32_t end = 0;

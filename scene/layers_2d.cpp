@@ -76,7 +76,7 @@ void copyFrame(PixelCanvas& canvas, const FramePicture& frame) {
 
 }  // namespace
 
-int32_t load2dResources(Engine& engine, const ResourceLoadRequest& request) {
+int32_t load2dResources(Engine& engine, const ResourceLoadRequest& request, bool animationFrames) {
   switch (static_cast<ProjectKind>(request.kind)) {
     case ProjectKind::Sprite:
     case ProjectKind::Frame:
@@ -92,7 +92,7 @@ int32_t load2dResources(Engine& engine, const ResourceLoadRequest& request) {
   format.pitch = presenter.backWidth() * (format.bits / 8);
   std::string aspect = lineFieldText(engine.strings, request.line, line_field::kAspect);
   WarningSink warn = [&engine](std::string_view text) { engine.log.warn(text); };
-  return layers(engine).pictures.load(engine.memory, request.kind, aspect, request.firstSlot, format, true,
+  return layers(engine).pictures.load(engine.memory, request.kind, aspect, request.firstSlot, format, animationFrames,
                                       warn);
 }
 

@@ -49,8 +49,9 @@ struct Layers2dState {
 };
 
 // Step A for the 2D kinds (5 sprite, 6 frame, 7 background, 8 counter): fills the element's
-// slots from its aspect and answers how many it took; 0 for any other kind.
-int32_t load2dResources(Engine& engine, const ResourceLoadRequest& request);
+// slots from its aspect and answers how many it took; 0 for any other kind. A sprite loads its
+// numbered animation frames only when `animationFrames` is set.
+int32_t load2dResources(Engine& engine, const ResourceLoadRequest& request, bool animationFrames = true);
 
 // Before the 3D scene. `viewportFills` are filled with `fillColour` (0x00RRGGBB) after the
 // backgrounds: the cameras' viewports in background mode 2 and up (empty otherwise).

@@ -267,6 +267,9 @@ void tearDownScene(SceneState& scene) {
   scene.settings = SceneSettings{};
   scene.usedSlots = 0;
   scene.built = false;
+  scene.animations = {};
+  // Last: the loose frames' own meshes (their frames went with the world root).
+  clearLooseFrames(scene);
 }
 
 }  // namespace quarn

@@ -18,6 +18,9 @@
 #include "platform/gfx/texture.h"
 #include "platform/gfx/viewport.h"
 #include "scene/layers_2d.h"
+#include "scene/loose_frames.h"
+#include "scene/part_animation.h"
+#include "scene/scene_parts.h"
 #include "scene/visual_resources.h"
 #include "world/resource_slot.h"
 
@@ -34,6 +37,7 @@ struct SlotScene {
   gfx::Image image;
   std::vector<std::shared_ptr<gfx::Mesh>> meshes;
   bool sorted = false;  // the meshes go under the sorted root
+  std::vector<PartPose> poses;  // of the meshes, once a brain hides or moves a part
 };
 
 // A frame of the shadow root that follows another frame: a darkened copy of it, or, with a
@@ -92,6 +96,8 @@ struct SceneState {
   bool built = false;
   VisualResources visuals;  // the parts of visual and x visual elements, by resource slot
   Layers2dState layers2d;  // FRAME pictures, backgrounds, sprites, counters and the text list
+  LooseFrames looseFrames;  // the frames x_load and x_clone make
+  std::array<PartAnimation, kElementCount> animations{};  // by element number
 };
 
 }  // namespace quarn

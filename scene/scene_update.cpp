@@ -92,6 +92,8 @@ void updateScene(SceneState& scene, const EngineMemory& memory, int32_t elementC
     ss.frame->setTraversal(gfx::kTraverseRender | gfx::kTraversePick);
   }
 
+  placeLooseFrames(scene, memory);
+
   for (ShadowFrame& shadow : scene.shadows) {
     uint32_t shown = shadow.source->traversal();
     if (shadow.lightFrame != nullptr) {

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -91,6 +92,11 @@ int32_t loadVisualSlots(VisualResources& visuals, ResourceSlot* table, int32_t f
 // the substitute model, with the problem reported. Answers the number of slots taken.
 int32_t loadXVisualSlots(VisualResources& visuals, ResourceSlot* table, int32_t firstSlot, int32_t element,
                          std::string_view aspect, const VisualLoadContext& context);
+
+// One .x file read as a part (frame 1 of `element`), its materials' textures found beside it;
+// nullopt with the reason in `problem` when the model cannot be read (no substitute).
+std::optional<XPartResource> readXPart(VisualResources& visuals, const std::string& path, int32_t element,
+                                       std::string& problem);
 
 // The mesh of one visual part: its model morphed towards its target, faces flipped as asked,
 // the texture mode's coordinates, quality, material, colour, translucency and transparency.

@@ -34,6 +34,19 @@ std::shared_ptr<const Picture> materialTexture(VisualResources& visuals, const s
 
 }  // namespace
 
+std::optional<XPartResource> readXPart(VisualResources& visuals, const std::string& path, int32_t element,
+                                       std::string& problem) {
+  std::optional<XModel> model = readModelX(path, &problem);
+  if (!model) return std::nullopt;
+  XPartResource r;
+  r.element = element;
+  r.path = path;
+  r.model = std::make_shared<const XModel>(std::move(*model));
+  for (const XMaterial& m : r.model->materials)
+    r.textures.push_back(materialTexture(visuals, r.path, m.texture, r.problem));
+  return r;
+}
+
 int32_t loadXVisualSlots(VisualResources& visuals, ResourceSlot* table, int32_t firstSlot, int32_t element,
                          std::string_view aspect, const VisualLoadContext& context) {
   if (firstSlot < 0 || firstSlot >= kSlotCount) {

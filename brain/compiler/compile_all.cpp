@@ -29,14 +29,16 @@ std::string lastComponent(std::string_view path) {
   return std::string(cut == std::string_view::npos ? path : path.substr(cut + 1));
 }
 
-// Passes every operation on and notes whether any brain calls `visual_picked`.
+// Passes every operation on and notes whether any brain calls `visual_picked`, `x_picked` or
+// `x_pick_pt`, which need the pick under the mouse pointer each step.
 class PickingWatch final : public Emitter {
  public:
   PickingWatch(Emitter& inner, bool& picking) : inner_(inner), picking_(picking) {}
 
   void loadArgument(int parameter, const Operand& value) override { inner_.loadArgument(parameter, value); }
   void callInstruction(int instructionIndex, int argumentCount) override {
-    if (instructionIndex == kVisualPicked) picking_ = true;
+    if (instructionIndex == kVisualPicked || instructionIndex == kXPicked || instructionIndex == kXPickPt)
+      picking_ = true;
     inner_.callInstruction(instructionIndex, argumentCount);
   }
   void loadAccumulator(const Operand& value) override { inner_.loadAccumulator(value); }
@@ -59,6 +61,9 @@ class PickingWatch final : public Emitter {
  private:
   static constexpr int kVisualPicked = findInstructionLinear("visual_picked");
   static_assert(kVisualPicked >= 0);
+  static constexpr int kXPicked = findInstructionLinear("x_picked");
+  static constexpr int kXPickPt = findInstructionLinear("x_pick_pt");
+  static_assert(kXPicked >= 0 && kXPickPt >= 0);
 
   Emitter& inner_;
   bool& picking_;

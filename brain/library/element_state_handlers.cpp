@@ -1,6 +1,8 @@
 #include "brain/library/element_state_handlers.h"
 
 #include "brain/backends/brain_runtime.h"
+#include "brain/library/loose_frame_handlers.h"
+#include "scene/loose_frames.h"
 #include "platform/run_control.h"
 #include "world/element_kinds.h"
 #include "world/units.h"
@@ -19,21 +21,17 @@ int32_t changeFlags(Engine* engine, int32_t e, uint32_t set, uint32_t clear) {
   return 0;
 }
 
-// Loose 3D frames come with the scene; until then showing or hiding one does nothing.
-int32_t looseFrameMissing(Engine* engine) {
-  if (engine != nullptr) noteMissing(*engine, "Loose 3D frames (negative element handles)");
-  return 0;
-}
-
 }  // namespace
 
 int32_t on(Engine* engine, int32_t e, int32_t, int32_t, int32_t, int32_t) {
+  if (LooseFrame* loose = looseOf(engine, e)) loose->on = true;
   int32_t index = indexOf(engine, e);
   if (index >= 0) switchOn(engine, index);
   return 0;
 }
 
 int32_t off(Engine* engine, int32_t e, int32_t, int32_t, int32_t, int32_t) {
+  if (LooseFrame* loose = looseOf(engine, e)) loose->on = false;
   int32_t index = indexOf(engine, e);
   if (index < 0) return 0;
   ElementRecord& r = elementTable(engine->memory)[index];
@@ -49,13 +47,13 @@ int32_t off(Engine* engine, int32_t e, int32_t, int32_t, int32_t, int32_t) {
 }
 
 int32_t show(Engine* engine, int32_t e, int32_t, int32_t, int32_t, int32_t) {
-  if (isLooseFrame(e)) return looseFrameMissing(engine);
+  if (LooseFrame* loose = looseOf(engine, e)) loose->visible = true;
   if (ElementRecord* r = record(engine, e)) r->flags |= kFlagVisible;
   return 0;
 }
 
 int32_t hide(Engine* engine, int32_t e, int32_t, int32_t, int32_t, int32_t) {
-  if (isLooseFrame(e)) return looseFrameMissing(engine);
+  if (LooseFrame* loose = looseOf(engine, e)) loose->visible = false;
   if (ElementRecord* r = record(engine, e)) r->flags &= ~kFlagVisible;
   return 0;
 }

@@ -12,8 +12,10 @@
 #include "brain/library/ground_handlers.h"
 #include "brain/library/input_handlers.h"
 #include "brain/library/mesh_handlers.h"
+#include "brain/library/loose_frame_handlers.h"
 #include "brain/library/motion_handlers.h"
 #include "brain/library/network_handlers.h"
+#include "brain/library/part_handlers.h"
 #include "brain/library/program_handlers.h"
 #include "brain/library/query_handlers.h"
 #include "brain/library/race_handlers.h"
@@ -44,6 +46,7 @@ constexpr std::span<const HandlerBinding> kModules[] = {
     handlers::kSettingsBindings, handlers::kGameBindings, handlers::kVideoBindings, handlers::kDialogBindings,
     handlers::kNetworkBindings, handlers::kSceneBindings, handlers::kScreenBindings,
     handlers::kVisualBindings, handlers::kShadowBindings, handlers::kMeshBindings,
+    handlers::kPartBindings, handlers::kLooseFrameBindings,
 };
 
 constexpr bool bindingsAreSound() {

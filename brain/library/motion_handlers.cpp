@@ -17,16 +17,9 @@ int32_t add(int32_t a, int32_t b) { return wrap32(static_cast<int64_t>(a) + b); 
 
 Vec3i addVec(Vec3i a, Vec3i b) { return {add(a.x, b.x), add(a.y, b.y), add(a.z, b.z)}; }
 
-// Loose 3D frames come with the scene; until then a loose handle has no position.
-int32_t loosePosition(Engine* engine) {
-  if (engine != nullptr) noteMissing(*engine, "Loose 3D frames (negative element handles)");
-  return 0;
-}
-
 int32_t positionGet(Engine* engine, int32_t e, int32_t Vec3i::*axis) {
-  if (isLooseFrame(e)) return loosePosition(engine);
-  ElementRecord* r = record(engine, e);
-  return r == nullptr ? 0 : r->position.*axis;
+  Vec3i* v = vectorOf(engine, e, &ElementRecord::position);
+  return v == nullptr ? 0 : v->*axis;
 }
 
 int32_t scaled(int32_t unscaled, int32_t scale) {
@@ -151,25 +144,25 @@ int32_t childRot(Engine* engine, int32_t e, int32_t parent, int32_t ox, int32_t 
 }
 
 int32_t positionSet(Engine* engine, int32_t e, int32_t x, int32_t y, int32_t z, int32_t) {
-  if (ElementRecord* r = record(engine, e)) r->position = {x, y, z};
+  if (Vec3i* v = vectorOf(engine, e, &ElementRecord::position)) *v = {x, y, z};
   return 0;
 }
 
 int32_t position(Engine* engine, int32_t e, int32_t x, int32_t z, int32_t, int32_t) {
-  if (ElementRecord* r = record(engine, e)) {
-    r->position.x = x;
-    r->position.z = z;
+  if (Vec3i* v = vectorOf(engine, e, &ElementRecord::position)) {
+    v->x = x;
+    v->z = z;
   }
   return 0;
 }
 
 int32_t rotationAxisSet(Engine* engine, int32_t e, int32_t x, int32_t y, int32_t z, int32_t) {
-  if (ElementRecord* r = record(engine, e)) r->rotation = {x, y, z};
+  if (Vec3i* v = vectorOf(engine, e, &ElementRecord::rotation)) *v = {x, y, z};
   return 0;
 }
 
 int32_t rotationAxisAdd(Engine* engine, int32_t e, int32_t x, int32_t y, int32_t z, int32_t) {
-  if (ElementRecord* r = record(engine, e)) r->rotation = addVec(r->rotation, {x, y, z});
+  if (Vec3i* v = vectorOf(engine, e, &ElementRecord::rotation)) *v = addVec(*v, {x, y, z});
   return 0;
 }
 

@@ -8,6 +8,7 @@
 
 #include "brain/library/element_access.h"
 #include "brain/library/handler_table.h"
+#include "brain/library/loose_frame_handlers.h"
 #include "world/units.h"
 
 namespace quarn::handlers {
@@ -15,26 +16,34 @@ namespace quarn::handlers {
 using Vec3Field = Vec3i ElementRecord::*;
 using Axis = int32_t Vec3i::*;
 
+// The field of an element, or the position or rotation of a loose frame (its other fields
+// are none); null for a handle that names neither.
+inline Vec3i* vectorOf(Engine* engine, int32_t e, Vec3Field f) {
+  if (isLooseFrame(e)) return looseVector(engine, e, f);
+  ElementRecord* r = record(engine, e);
+  return r == nullptr ? nullptr : &(r->*f);
+}
+
 template <Vec3Field F, Axis A>
 int32_t fieldGet(Engine* engine, int32_t e, int32_t, int32_t, int32_t, int32_t) {
-  ElementRecord* r = record(engine, e);
-  return r == nullptr ? 0 : (r->*F).*A;
+  Vec3i* v = vectorOf(engine, e, F);
+  return v == nullptr ? 0 : v->*A;
 }
 template <Vec3Field F, Axis A>
-int32_t fieldSet(Engine* engine, int32_t e, int32_t v, int32_t, int32_t, int32_t) {
-  if (ElementRecord* r = record(engine, e)) (r->*F).*A = v;
+int32_t fieldSet(Engine* engine, int32_t e, int32_t value, int32_t, int32_t, int32_t) {
+  if (Vec3i* v = vectorOf(engine, e, F)) v->*A = value;
   return 0;
 }
 template <Vec3Field F, Axis A>
-int32_t fieldAdd(Engine* engine, int32_t e, int32_t v, int32_t, int32_t, int32_t) {
-  if (ElementRecord* r = record(engine, e)) (r->*F).*A = wrap32(static_cast<int64_t>((r->*F).*A) + v);
+int32_t fieldAdd(Engine* engine, int32_t e, int32_t value, int32_t, int32_t, int32_t) {
+  if (Vec3i* v = vectorOf(engine, e, F)) v->*A = wrap32(static_cast<int64_t>(v->*A) + value);
   return 0;
 }
 // Rotations are answered normalised into 0..184319 (they are stored as set).
 template <Axis A>
 int32_t rotationGet(Engine* engine, int32_t e, int32_t, int32_t, int32_t, int32_t) {
-  ElementRecord* r = record(engine, e);
-  return r == nullptr ? 0 : normalizeAngle(r->rotation.*A);
+  Vec3i* v = vectorOf(engine, e, &ElementRecord::rotation);
+  return v == nullptr ? 0 : normalizeAngle(v->*A);
 }
 // a's field into b's.
 template <Vec3Field F>
@@ -45,8 +54,7 @@ int32_t fieldCopy(Engine* engine, int32_t a, int32_t b, int32_t, int32_t, int32_
   return 0;
 }
 
-// The position of an element; a loose frame's position (metres x 512000) once loose frames
-// exist, 0 until then.
+// The position of an element or of a loose frame.
 int32_t positionX(Engine*, int32_t e, int32_t, int32_t, int32_t, int32_t);
 int32_t positionY(Engine*, int32_t e, int32_t, int32_t, int32_t, int32_t);
 int32_t positionZ(Engine*, int32_t e, int32_t, int32_t, int32_t, int32_t);

@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -25,19 +24,6 @@
 
 namespace quarn {
 namespace {
-
-// Instructions whose entries are being written on other branches, in their own files of
-// docs/reference/. Until those branches are merged they may be missing here; once merged, this
-// list is emptied so that the check covers every instruction again.
-const std::set<std::string, std::less<>> kDesignedElsewhere = {
-    // docs/reference/parts.md and docs/reference/loose-frames.md
-    "h_part_show", "h_part_set", "h_cpart1_set", "h_cpart2_set", "h_animation_speed", "h_animation_speed_set",
-    "h_animation_tick", "h_animation_tick_set", "h_animation_range_set", "h_animation_range_start",
-    "h_animation_range_end", "x_load", "x_clone", "x_kill", "x_picked", "x_pick_pt", "x_element_get",
-    "element_find",
-    // docs/reference/shadows.md
-    "shadow_add", "shadow_location_set", "shadow_orientation_set", "v_shadow_volume_add",
-    "v_shadow_volume_reset"};
 
 struct Example {
   int line = 0;  // of the opening fence
@@ -231,7 +217,7 @@ TableCheck checkAgainstTable(const std::vector<ReferenceFile>& files) {
   }
   for (int i = 0; i < kInstructionCount; ++i) {
     std::string name(instructionName(i));
-    if (!entriesOf.contains(name) && !kDesignedElsewhere.contains(name)) check.missing.push_back(name);
+    if (!entriesOf.contains(name)) check.missing.push_back(name);
   }
   std::sort(check.missing.begin(), check.missing.end());
   return check;
@@ -301,7 +287,7 @@ TEST(InstructionReference, CheckFindsEachKindOfFault) {
   EXPECT_TRUE(std::is_sorted(check.missing.begin(), check.missing.end()));
   EXPECT_NE(std::find(check.missing.begin(), check.missing.end(), "position_x"), check.missing.end());
   EXPECT_EQ(std::find(check.missing.begin(), check.missing.end(), "absolute_value"), check.missing.end());
-  EXPECT_EQ(check.missing.size(), static_cast<size_t>(kInstructionCount) - kDesignedElsewhere.size() - 7);
+  EXPECT_EQ(check.missing.size(), static_cast<size_t>(kInstructionCount) - 7);
 
   // The signature parser counts parameters and needs the first name and the arrow.
   EXPECT_EQ(signatureParameterCount("`fog_start()` → the start", "fog_start"), 0);
@@ -311,10 +297,6 @@ TEST(InstructionReference, CheckFindsEachKindOfFault) {
   // A call is the whole name before "(".
   EXPECT_TRUE(callsInstruction("x = A(h, 1)", "a"));
   EXPECT_FALSE(callsInstruction("x = a_size(h)\r\nx = data(1)", "a"));
-}
-
-TEST(InstructionReference, DesignedElsewhereNamesAreInstructions) {
-  for (const std::string& name : kDesignedElsewhere) EXPECT_GE(findInstruction(name), 0) << name;
 }
 
 TEST(InstructionReference, NamesEveryInstructionOfTheTableOnce) {

@@ -179,5 +179,32 @@ TEST(SceneDraw, AnElementOffOrHiddenIsNeitherDrawnNorPicked) {
   EXPECT_EQ(word(beside.dump, 0, 23), 0);
 }
 
+// A camera whose brain loads the test cube as a loose frame at the origin in its first step,
+// then `then`; it notes in its credits whether the mouse last found that frame.
+Element cameraWithLooseCube(const std::string& then = "") {
+  Element e = camera();
+  e.brain =
+      "var h\r\nif timer(element) = 0\r\nbackground3d_set(2)\r\n3dbg_color_set(0, 0, 96)\r\nh = x_load(\"" +
+      (test::testdataDir() / "x/test_cube_text.x").string() + "\", 0)\r\n" + then +
+      "endif\r\nif x_picked(h)\r\ncredits_set(element, 1)\r\nendif\r\n";
+  return e;
+}
+
+TEST(SceneDraw, ALoadedModelIsDrawnAndPickedAndAHiddenPartIsNot) {
+  RunResult none = runScene({camera(), light()});
+  RunResult loaded = runScene({cameraWithLooseCube(), light()});
+  RunResult hidden = runScene({cameraWithLooseCube("h_part_show(h, -1)\r\n"), light()});
+  RunResult beside = runScene({cameraWithLooseCube(), light()}, 40, 40);
+  ASSERT_TRUE(none.shot.valid() && loaded.shot.valid() && hidden.shot.valid());
+  EXPECT_TRUE(nearColour(none.shot.at(320, 240), kBlue));
+  EXPECT_FALSE(nearColour(loaded.shot.at(320, 240), kBlue));
+  EXPECT_FALSE(loaded.shot.drawnInRow(240, kBlue).empty());
+  EXPECT_EQ(word(loaded.dump, 0, 23), 1);  // found under the mouse
+  EXPECT_EQ(word(beside.dump, 0, 23), 0);
+  // The cube's one part hidden: nothing drawn, nothing found.
+  EXPECT_TRUE(hidden.shot.drawnInRow(240, kBlue).empty());
+  EXPECT_EQ(word(hidden.dump, 0, 23), 0);
+}
+
 }  // namespace
 }  // namespace quarn
