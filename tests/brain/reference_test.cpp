@@ -41,8 +41,7 @@ const std::set<std::string, std::less<>> kDesignedElsewhere = {
     "h_animation_range_end", "x_load", "x_clone", "x_kill", "x_picked", "x_pick_pt", "x_element_get",
     "element_find",
     // docs/reference/shadows.md
-    "shadow_add", "shadow_location_set", "shadow_orientation_set", "v_shadow_volume_add",
-    "v_shadow_volume_reset"};
+    "shadow_add", "shadow_location_set", "shadow_orientation_set"};
 
 struct Example {
   int line = 0;  // of the opening fence
