@@ -65,7 +65,8 @@ glm::mat4 flatteningMatrix(const glm::vec4& plane, const glm::vec4& light) {
 bool castsInVolumes(const std::vector<ShadowVolume>& volumes, const glm::vec3& point) {
   if (volumes.empty()) return true;
   for (const ShadowVolume& volume : volumes)
-    if (glm::all(glm::greaterThanEqual(point, volume.low)) && glm::all(glm::lessThanEqual(point, volume.high)))
+    if (glm::all(glm::greaterThanEqual(point, volume.low)) &&
+        glm::all(glm::lessThanEqual(point, volume.high)))
       return true;
   return false;
 }
