@@ -51,6 +51,16 @@ struct ShadowFrame {
   glm::mat4 cast{0.0f};                     // what the meshes were last flattened with
 };
 
+// A box on the world's axes (metres, edges included) that shadows are cast in: while a run
+// has any, a shadow is drawn only while its visual stands inside one of them.
+struct ShadowVolume {
+  glm::vec3 low{0.0f};
+  glm::vec3 high{0.0f};
+};
+
+// How many shadow volumes a run holds at once.
+inline constexpr size_t kShadowVolumeCap = 16;
+
 // The settings brains change while the project runs (the fog start and end and the colour
 // live with the project, which keeps them over a run).
 struct SceneSettings {
@@ -64,6 +74,7 @@ struct SceneSettings {
   // The plane the next cast shadows fall on: a point of it (metres) and its normal.
   glm::vec3 shadowPoint{0.0f};
   glm::vec3 shadowNormal{0.0f, 1.0f, 0.0f};
+  std::vector<ShadowVolume> shadowVolumes;  // none: shadows are cast everywhere
   int32_t nearClip = 0;  // hundredths of a metre; 0 and below mean 100
   gfx::Material material;  // the surface brains give visuals next
   bool antialias = false;  // no visible effect on a back surface of one sample per pixel

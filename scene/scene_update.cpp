@@ -96,6 +96,9 @@ void updateScene(SceneState& scene, const EngineMemory& memory, int32_t elementC
 
   for (ShadowFrame& shadow : scene.shadows) {
     uint32_t shown = shadow.source->traversal();
+    if (shown != 0 &&
+        !castsInVolumes(scene.settings.shadowVolumes, glm::vec3(shadow.source->worldMatrix()[3])))
+      shown = 0;
     if (shadow.lightFrame != nullptr) {
       // A light that is off or hidden casts nothing.
       bool cast =

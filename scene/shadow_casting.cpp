@@ -62,6 +62,15 @@ glm::mat4 flatteningMatrix(const glm::vec4& plane, const glm::vec4& light) {
   return m;
 }
 
+bool castsInVolumes(const std::vector<ShadowVolume>& volumes, const glm::vec3& point) {
+  if (volumes.empty()) return true;
+  for (const ShadowVolume& volume : volumes)
+    if (glm::all(glm::greaterThanEqual(point, volume.low)) &&
+        glm::all(glm::lessThanEqual(point, volume.high)))
+      return true;
+  return false;
+}
+
 bool castShadow(ShadowFrame& shadow) {
   if (shadow.light == nullptr || shadow.lightFrame == nullptr || shadow.source == nullptr) return false;
   glm::mat4 lightWorld = shadow.lightFrame->worldMatrix();

@@ -40,6 +40,10 @@ bool planeThrough(const glm::vec3& point, const glm::vec3& normal, glm::vec4& pl
 // point light is (position, 1), a light of parallel rays (direction, 0).
 glm::mat4 flatteningMatrix(const glm::vec4& plane, const glm::vec4& light);
 
+// Whether a visual standing at `point` (metres) casts its shadow: anywhere while there are
+// no volumes, else only inside one of them.
+bool castsInVolumes(const std::vector<ShadowVolume>& volumes, const glm::vec3& point);
+
 // Brings a cast shadow up to date with its source, light and plane, on the shadow root's
 // axes (the shadow frame stays at the root's origin). False, with the shadow to be hidden,
 // when the light casts nothing there: an ambient light, rays along the plane, or a part of

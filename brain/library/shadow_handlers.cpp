@@ -133,4 +133,23 @@ int32_t shadowAdd(Engine* engine, int32_t e, int32_t lightElement, int32_t, int3
   return 0;
 }
 
+int32_t vShadowVolumeAdd(Engine* engine, int32_t e, int32_t width, int32_t height, int32_t, int32_t) {
+  ElementRecord* r = record(engine, e);
+  if (r == nullptr || !engine->scene || width < 1 || height < 1) return 0;
+  std::vector<ShadowVolume>& volumes = engine->scene->settings.shadowVolumes;
+  if (volumes.size() >= kShadowVolumeCap) return 0;
+  // Halved in doubles, so that a size near the 32-bit limit cannot overflow; turned into
+  // metres as the scene turns element positions, so that an element on an edge is inside.
+  glm::dvec3 centre(r->position.x, r->position.y, r->position.z);
+  glm::dvec3 half(width / 2.0, height / 2.0, width / 2.0);
+  const float metresPerUnit = 1.0f / static_cast<float>(kUnitsPerMetre);
+  volumes.push_back({glm::vec3(centre - half) * metresPerUnit, glm::vec3(centre + half) * metresPerUnit});
+  return 0;
+}
+
+int32_t vShadowVolumeReset(Engine* engine, int32_t, int32_t, int32_t, int32_t, int32_t) {
+  if (engine->scene) engine->scene->settings.shadowVolumes.clear();
+  return 0;
+}
+
 }  // namespace quarn::handlers

@@ -28,6 +28,13 @@ int32_t shadowOrientationSet(Engine* engine, int32_t x, int32_t y, int32_t z, in
 // flattened along the light's rays, following e and the light every frame.
 int32_t shadowAdd(Engine* engine, int32_t e, int32_t light, int32_t, int32_t, int32_t);
 
+// A box of `width` along x and z and `height` along y (position units) centred where e stands
+// now, and staying there: once a run has any, only visuals inside one of them show their
+// shadows. At most kShadowVolumeCap; another, a size below 1 or no element adds nothing.
+int32_t vShadowVolumeAdd(Engine* engine, int32_t e, int32_t width, int32_t height, int32_t, int32_t);
+// Every volume goes: shadows are cast everywhere again.
+int32_t vShadowVolumeReset(Engine* engine, int32_t, int32_t, int32_t, int32_t, int32_t);
+
 inline constexpr HandlerBinding kShadowBindings[] = {
     bind<&shadowAdd>("shadow_add"),
     bind<&shadowLocationSet>("shadow_location_set"),
@@ -36,6 +43,8 @@ inline constexpr HandlerBinding kShadowBindings[] = {
     bind<&vShadowDelete>("v_shadow_delete"),
     bind<&vShadowSet>("v_shadow_set"),
     bind<&vShadowUpdate>("v_shadow_update"),
+    bind<&vShadowVolumeAdd>("v_shadow_volume_add"),
+    bind<&vShadowVolumeReset>("v_shadow_volume_reset"),
 };
 
 }  // namespace quarn::handlers

@@ -9,11 +9,13 @@
 #include "scene/scene_build.h"
 #include "scene/scene_draw.h"
 #include "scene/scene_state.h"
+#include "scene/scene_update.h"
 #include "scene/slot_words.h"
 #include "scene/spline_frames.h"
 #include "tests/brain/library_brains.h"
 #include "world/element_handle.h"
 #include "world/element_kinds.h"
+#include "world/units.h"
 #include "world/world_state.h"
 
 namespace quarn::test {
@@ -308,6 +310,61 @@ TEST_P(SceneBrains, ShadowColourFrameAndRemoval) {
   run({"v_shadow_create(element#3)"});
   EXPECT_EQ(scene().shadows.size(), 1u);
   EXPECT_TRUE(scene().settings.shadows);
+}
+
+TEST_P(SceneBrains, ShadowVolumesChooseWhichVisualsCastShadows) {
+  // The flat shape (element 3) casts a copy shadow; the light (element 1) marks where boxes go.
+  scene().slots[3].frame->addMesh(twoFaceMesh());
+  ElementRecord* table = elementTable(engine->memory);
+  ElementRecord& shape = table[3];
+  table[1].position = {10 * kUnitsPerMetre, 0, 0};
+  run({"v_shadow_create(element#3)"});
+  ASSERT_EQ(scene().shadows.size(), 1u);
+  auto shown = [&] {
+    updateScene(scene(), engine->memory, 5);
+    return scene().shadows[0].frame->traversal() != 0;
+  };
+  EXPECT_TRUE(shown());  // without volumes, everywhere
+  // A loose-frame handle and sizes below 1 add nothing.
+  run({"v_shadow_volume_add(-2, 1000, 1000)", "v_shadow_volume_add(element#1, 0, 1000)",
+       "v_shadow_volume_add(element#1, 1000, -5)", "a = v_shadow_volume_add(element#1, 4mt, 2mt)"});
+  ASSERT_EQ(scene().settings.shadowVolumes.size(), 1u);
+  EXPECT_EQ(var(VA), 0);
+  // A 4 m wide, 2 m high box round the light, 10 m away: the shape at the origin casts none.
+  EXPECT_FALSE(shown());
+  struct Case {
+    Vec3i at;
+    bool inside;
+  };
+  const Case cases[] = {
+      {{8 * kUnitsPerMetre, 0, 0}, true},  // on the box's edge
+      {{8 * kUnitsPerMetre - 512, 0, 0}, false},
+      {{12 * kUnitsPerMetre, kUnitsPerMetre, -2 * kUnitsPerMetre}, true},  // a corner
+      {{10 * kUnitsPerMetre, kUnitsPerMetre + 512, 0}, false},             // above it
+      {{10 * kUnitsPerMetre, 0, 2 * kUnitsPerMetre + 512}, false},         // beyond it along z
+  };
+  for (const Case& c : cases) {
+    shape.position = c.at;
+    EXPECT_EQ(shown(), c.inside) << c.at.x << " " << c.at.y << " " << c.at.z;
+  }
+  // The box stays where it was made; a second one goes round the light where it stands now.
+  shape.position = {0, 0, 0};
+  table[1].position = {0, 0, 0};
+  EXPECT_FALSE(shown());
+  run({"v_shadow_volume_add(element#1, 1mt, 1mt)"});
+  EXPECT_TRUE(shown());
+  // Removing the shadows leaves the volumes; a run holds 16 of them.
+  run({"v_shadow_delete()", "v_shadow_create(element#3)"});
+  EXPECT_EQ(scene().settings.shadowVolumes.size(), 2u);
+  for (int i = 0; i < 20; ++i) run({"v_shadow_volume_add(element, 1mt, 1mt)"});
+  EXPECT_EQ(scene().settings.shadowVolumes.size(), kShadowVolumeCap);
+  // The reset takes them all: shadows everywhere again.
+  shape.position = {50 * kUnitsPerMetre, 0, 0};
+  EXPECT_FALSE(shown());
+  run({"b = v_shadow_volume_reset()"});
+  EXPECT_TRUE(scene().settings.shadowVolumes.empty());
+  EXPECT_EQ(var(VB), 0);
+  EXPECT_TRUE(shown());
 }
 
 TEST_P(SceneBrains, FacingFramesTurnToEachCamera) {

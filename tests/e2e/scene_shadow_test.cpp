@@ -105,5 +105,21 @@ TEST(SceneShadow, CastShadowsTakeTheShadowInstructionsAndGoWithTheirLight) {
   EXPECT_TRUE(deleted.shot.sameAs(plain.shot));
 }
 
+TEST(SceneShadow, OnlyVisualsInsideAShadowVolumeCastShadows) {
+  RunResult plain = wallScene("");
+  // A 2 m box round the cube keeps its shadow; one round the wall (3 m beyond it) does not;
+  // the reset takes the wall's box away again.
+  RunResult inside = wallScene("v_shadow_volume_add(element, 2mt, 2mt)\r\n" + kCastOnWall);
+  RunResult outside = wallScene("v_shadow_volume_add(element#-1, 2mt, 2mt)\r\n" + kCastOnWall);
+  RunResult reset =
+      wallScene("v_shadow_volume_add(element#-1, 2mt, 2mt)\r\nv_shadow_volume_reset()\r\n" + kCastOnWall);
+  ASSERT_TRUE(plain.shot.valid() && inside.shot.valid() && outside.shot.valid() && reset.shot.valid());
+  std::vector<int> shadow = darkened(plain.shot, inside.shot);
+  ASSERT_FALSE(shadow.empty());
+  EXPECT_NEAR(shadow.front(), 150, 6);
+  EXPECT_TRUE(outside.shot.sameAs(plain.shot));
+  EXPECT_EQ(darkened(plain.shot, reset.shot), shadow);
+}
+
 }  // namespace
 }  // namespace quarn
