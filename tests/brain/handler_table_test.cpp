@@ -33,14 +33,11 @@ TEST(HandlerTable, AnInstructionWithoutHandlerRaisesItsNameAndAnswersZero) {
             "Instruction '3dbg_color_set' is not available yet");
 }
 
-TEST(HandlerTable, EveryInstructionEitherHasAHandlerOrSaysItIsMissing) {
-  for (int i = 0; i < kInstructionCount; ++i) {
-    if (handlerFor(handlerTable(), i) != nullptr) continue;
-    RecordedErrors errors;
-    EXPECT_EQ(raiseNotAvailable(errors, i), 0);
-    ASSERT_EQ(errors.texts.size(), 1u);
-    EXPECT_EQ(errors.texts[0], "Instruction '" + std::string(instructionName(i)) + "' is not available yet");
-  }
+TEST(HandlerTable, EveryInstructionHasAHandler) {
+  std::string missing;
+  for (int i = 0; i < kInstructionCount; ++i)
+    if (handlerFor(handlerTable(), i) == nullptr) missing += " " + std::string(instructionName(i));
+  EXPECT_EQ(missing, "") << "instructions without a handler";
   EXPECT_EQ(handlerFor(handlerTable(), -1), nullptr);
   EXPECT_EQ(handlerFor(handlerTable(), kInstructionCount), nullptr);
 }
