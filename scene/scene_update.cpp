@@ -1,8 +1,10 @@
 #include "scene/scene_update.h"
 
+#include <algorithm>
 #include <glm/gtc/quaternion.hpp>
 
 #include "scene/shadow_casting.h"
+#include "scene/visual_resources.h"
 #include "world/element_handle.h"
 #include "world/element_kinds.h"
 #include "world/table_geometry.h"
@@ -54,6 +56,32 @@ glm::quat quaternionOrientation(const ElementRecord& r) {
   return q;
 }
 
+// Places the frame of slot `s` as element `r` stands and shows it for drawing and picking.
+void placeSlot(SceneState& scene, int32_t s, uint32_t tag, const ElementRecord& r, const int32_t* sine) {
+  SlotScene& ss = scene.slots[static_cast<size_t>(s)];
+  if (ss.frame == nullptr) return;
+  if (tag == kTagFlatShape && ss.texture) {
+    ss.texture->setDecalSize(static_cast<float>(r.scale_x) / 1000.0f,
+                             static_cast<float>(r.scale_y) / 1000.0f);
+  }
+  if ((tag == kTagVisual || tag == kTagXVisual) && !naturalScale(r)) {
+    scene.spare.addScaleKey(0.0f, glm::vec3(r.scale_x, r.scale_y, r.scale_z) / 1000.0f);
+    scene.spare.addRotateKey(0.0f, quaternionOrientation(r));
+    scene.spare.setFrame(ss.frame);
+    scene.spare.setTime(0.0f);
+    scene.spare.deleteKey(0.0f);
+    scene.spare.setFrame(nullptr);
+  } else if (tag != kTagFlatShape) {
+    FixedOrientation o = fixedOrientation(sine, r);
+    ss.frame->setScale(glm::vec3(1.0f));
+    ss.frame->setOrientation(nullptr, unitVector(o.forward), unitVector(o.up));
+  }
+  ss.frame->setPosition(nullptr, glm::vec3(static_cast<float>(r.position.x), static_cast<float>(r.position.y),
+                                           static_cast<float>(r.position.z)) *
+                                     kMetresPerUnit);
+  ss.frame->setTraversal(gfx::kTraverseRender | gfx::kTraversePick);
+}
+
 void updateScene(SceneState& scene, const EngineMemory& memory, int32_t elementCount) {
   if (!scene.built) return;
   for (int32_t s = 0; s < scene.usedSlots; ++s)
@@ -66,30 +94,21 @@ void updateScene(SceneState& scene, const EngineMemory& memory, int32_t elementC
     if (!isDrawn(r)) continue;
     int32_t s = slotNumber(memory, r.current_frame);
     if (s < 0 || s >= scene.usedSlots) continue;
-    SlotScene& ss = scene.slots[static_cast<size_t>(s)];
-    if (ss.frame == nullptr) continue;
-    uint32_t tag = resourceTable(memory)[s].kind_tag;
-    if (tag == kTagFlatShape && ss.texture) {
-      ss.texture->setDecalSize(static_cast<float>(r.scale_x) / 1000.0f,
-                               static_cast<float>(r.scale_y) / 1000.0f);
+    const ResourceSlot& slot = resourceTable(memory)[s];
+    if (slot.kind_tag != kTagVisual) {
+      placeSlot(scene, s, slot.kind_tag, r, sine);
+      continue;
     }
-    if ((tag == kTagVisual || tag == kTagXVisual) && !naturalScale(r)) {
-      scene.spare.addScaleKey(0.0f, glm::vec3(r.scale_x, r.scale_y, r.scale_z) / 1000.0f);
-      scene.spare.addRotateKey(0.0f, quaternionOrientation(r));
-      scene.spare.setFrame(ss.frame);
-      scene.spare.setTime(0.0f);
-      scene.spare.deleteKey(0.0f);
-      scene.spare.setFrame(nullptr);
-    } else if (tag != kTagFlatShape) {
-      FixedOrientation o = fixedOrientation(sine, r);
-      ss.frame->setScale(glm::vec3(1.0f));
-      ss.frame->setOrientation(nullptr, unitVector(o.forward), unitVector(o.up));
+    // A visual's slot shows its whole frame: the slots of the frame's other parts follow it.
+    const int32_t part = static_cast<int32_t>(slot.words[kPartSlotPartWord - 1]);
+    const int32_t parts = static_cast<int32_t>(slot.words[kPartSlotPartsWord - 1]);
+    const uint32_t frame = slot.words[kPartSlotFrameWord - 1];
+    const int32_t first = part >= 1 && part <= parts ? s - (part - 1) : s;
+    for (int32_t p = std::max(first, 0); p < first + std::max(parts, 1) && p < scene.usedSlots; ++p) {
+      const ResourceSlot& sibling = resourceTable(memory)[p];
+      if (p == s || (sibling.kind_tag == kTagVisual && sibling.words[kPartSlotFrameWord - 1] == frame))
+        placeSlot(scene, p, kTagVisual, r, sine);
     }
-    ss.frame->setPosition(nullptr,
-                          glm::vec3(static_cast<float>(r.position.x), static_cast<float>(r.position.y),
-                                    static_cast<float>(r.position.z)) *
-                              kMetresPerUnit);
-    ss.frame->setTraversal(gfx::kTraverseRender | gfx::kTraversePick);
   }
 
   placeLooseFrames(scene, memory);

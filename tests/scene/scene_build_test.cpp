@@ -10,9 +10,11 @@
 
 #include "platform/gfx/gl_context.h"
 #include "scene/camera_data.h"
+#include "scene/part_files.h"
 #include "scene/resource_loading.h"
 #include "scene/scene_update.h"
 #include "scene/slot_words.h"
+#include "scene/visual_resources.h"
 #include "world/element_handle.h"
 #include "world/element_kinds.h"
 
@@ -175,6 +177,31 @@ TEST_F(SceneBuildTest, HiddenAndOffElementsAreHiddenFromDrawingAndPicking) {
   elementTable(memory)[0].scale_x = 1000;
   updateScene(*scene, memory, 3);
   EXPECT_EQ(scene->slots[0].frame->scale(), glm::vec3(1.0f));
+}
+
+// A visual takes one slot per part; whichever slot of a frame is current, the whole frame is
+// drawn, and no part of another frame.
+TEST_F(SceneBuildTest, AVisualShowsEveryPartOfItsCurrentFrame) {
+  elements({kTagVisual, kTagVisual, kTagVisual});
+  input.elementCount = 1;
+  fillPartSlot(resourceTable(memory)[0], kTagVisual, 1, 1, 2);
+  fillPartSlot(resourceTable(memory)[1], kTagVisual, 1, 2, 2);
+  fillPartSlot(resourceTable(memory)[2], kTagVisual, 2, 1, 1);
+  buildScene(*scene, memory, nullptr, input);
+  ElementRecord& r = elementTable(memory)[0];
+  r.position = {512000, 0, 0};
+  struct Case {
+    int32_t current;
+    bool shown[3];
+  } cases[] = {{0, {true, true, false}}, {1, {true, true, false}}, {2, {false, false, true}}};
+  for (const Case& c : cases) {
+    r.current_frame = slotAddress(memory, c.current);
+    updateScene(*scene, memory, 1);
+    for (int s = 0; s < 3; ++s) {
+      EXPECT_EQ(scene->slots[s].frame->traversal() != 0, c.shown[s]) << "current " << c.current << " slot " << s;
+      if (c.shown[s]) EXPECT_FLOAT_EQ(scene->slots[s].frame->position(nullptr).x, 1.0f);
+    }
+  }
 }
 
 TEST_F(SceneBuildTest, VisualsTakeTheirBoxFromTheirMeshes) {
