@@ -13,6 +13,7 @@
 #include "app/run_tasks.h"
 #include "brain/library/library_state.h"
 #include "core/engine.h"
+#include "core/game_folder_files.h"
 #include "core/run_mode_file.h"
 #include "core/staged_file.h"
 #include "editor/animation_rename.h"
@@ -169,7 +170,9 @@ void runMainDriver(Engine& engine, bool gameProgram) {
     assign(*engine.paths.tempFilePath, base(engine) + "temp.tmp");
     engine.standAlone = true;
     engine.running = true;
+    setScrambledGameFolder(base(engine), engine.noEncrypt);
     playGame(engine);
+    clearScrambledGameFolder();
   } else {
     runEditorTask(engine, runMode);
   }
