@@ -1,10 +1,11 @@
 // Which files of a game folder are read back unscrambled, decided by name alone.
 
+#include "core/game_folder_files.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "core/game_folder_files.h"
 #include "core/scramble.h"
 #include "tests/support/test_support.h"
 
@@ -20,9 +21,7 @@ std::string scrambled(std::string bytes) {
 
 struct GameFolderFiles : ::testing::Test {
   ScratchDir dir;
-  GameFolderFiles() {
-    test::writeFile(dir / "multilev.ini", "intro.pcx|Ready_.PCX|x\r\n||\r\n");
-  }
+  GameFolderFiles() { test::writeFile(dir / "multilev.ini", "intro.pcx|Ready_.PCX|x\r\n||\r\n"); }
   ~GameFolderFiles() override { clearScrambledGameFolder(); }
 };
 
@@ -32,31 +31,23 @@ TEST_F(GameFolderFiles, OnlyWhatTheCompilerScramblesReadsAsScrambled) {
     const char* name;
     bool scrambled;
   } cases[] = {
-      {"1A2B3C4D.dat", true},     // an aspect, sound or visual part
-      {"1a2b3c4d.DAT", true},     // names are matched in any case
-      {"1A2B3C4D.002", true},     // its numbered companion
-      {"1A2B3C4D.avi", false},    // no companion
-      {"1A2B3C4.dat", false},     // seven digits are no hash name
-      {"car.x", true},            // an .x model and its frames
-      {"car_002.x", true},
-      {"hood0a.x", false},        // the data files' hood models
-      {"hood4b.x", false},
-      {"tex.bmp", true},          // a model's texture
-      {"tex.ppm", true},
-      {"tex.pcx", false},         // its plain twin
-      {"resume_.bmp", false},     // data pictures
-      {"end_.bmp", false},
-      {"panels.pcx", false},
-      {"intro.pcx", true},        // the loading images multilev.ini names
-      {"ready_.pcx", true},
-      {"x", false},               // multilev.ini's third field names nothing
-      {"3.bra", true},            // a working brain
-      {"level001.prj", true},
-      {"level001.col", false},
-      {"multilev.ini", false},
-      {"globvars.dat", false},
-      {"curr0.dat", false},
-      {"font.fnt", false},
+      {"1A2B3C4D.dat", true},                        // an aspect, sound or visual part
+      {"1a2b3c4d.DAT", true},                        // names are matched in any case
+      {"1A2B3C4D.002", true},                        // its numbered companion
+      {"1A2B3C4D.avi", false},                       // no companion
+      {"1A2B3C4.dat", false},                        // seven digits are no hash name
+      {"car.x", true},                               // an .x model and its frames
+      {"car_002.x", true},     {"hood0a.x", false},  // the data files' hood models
+      {"hood4b.x", false},     {"tex.bmp", true},    // a model's texture
+      {"tex.ppm", true},       {"tex.pcx", false},   // its plain twin
+      {"resume_.bmp", false},                        // data pictures
+      {"end_.bmp", false},     {"panels.pcx", false},
+      {"intro.pcx", true},                    // the loading images multilev.ini names
+      {"ready_.pcx", true},    {"x", false},  // multilev.ini's third field names nothing
+      {"3.bra", true},                        // a working brain
+      {"level001.prj", true},  {"level001.col", false},
+      {"multilev.ini", false}, {"globvars.dat", false},
+      {"curr0.dat", false},    {"font.fnt", false},
       {"config.ini", false},
   };
   for (const Case& c : cases) EXPECT_EQ(storedScrambled(dir.str() + c.name), c.scrambled) << c.name;
