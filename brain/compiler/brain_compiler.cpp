@@ -4,10 +4,10 @@
 #include <optional>
 
 #include "brain/compiler/brain_file.h"
-#include "core/game_folder_files.h"
 #include "brain/compiler/brain_syntax.h"
 #include "brain/compiler/expression_compiler.h"
 #include "brain/compiler/operand_parser.h"
+#include "core/game_folder_files.h"
 
 namespace quarn {
 

@@ -217,8 +217,9 @@ TEST_F(CompiledDemo, LevelOneDrivenWithHeldKeysLeadsIntoLevelTwo) {
   EXPECT_GE(dump["globals"][1].get<int32_t>(), 3) << log();
   EXPECT_EQ(word(dump, kGemCounter, kCreditsWord), 0);
   // Every generated model, picture, sound, route and ground map was read in the game folder.
-  for (const char* problem : {"cannot be used", "cannot be read", "is replaced", "missing", "not a ground map",
-                              "ground map", "not built yet", "curpaths", "scramble", "Brain not found"})
+  for (const char* problem :
+       {"cannot be used", "cannot be read", "is replaced", "missing", "not a ground map", "ground map",
+        "not built yet", "curpaths", "scramble", "Brain not found"})
     EXPECT_EQ(log().find(problem), std::string::npos) << problem << "\n" << log();
   // Each level fills its sky with its own colour (give or take the dithering).
   EXPECT_TRUE(near(pixel(game / "level1.png", 320, 4), 0x78AAEB))
