@@ -254,6 +254,11 @@ void Compilation::copyElementFile(std::string& field) {
     return;
   }
   std::string name = hashedFileName(path);
+  // "null_.wav" names silence rather than a file: a missing one is not missing anything.
+  if (name == "null_.wav" && !fileIsPresent(path)) {
+    field = "./" + name;
+    return;
+  }
   std::string source = path;
   if (!fileIsPresent(source))
     source = path.ends_with("v3d") ? base_ + "visuals/default_.v3d" : defaultOfFolder(path);

@@ -16,6 +16,7 @@
 #include "core/engine.h"
 #include "core/file_bytes.h"
 #include "core/file_ops.h"
+#include "core/game_folder_files.h"
 #include "core/scramble.h"
 #include "core/staged_file.h"
 #include "editor/editor_messages.h"
@@ -85,15 +86,18 @@ void saveCarriedGlobals(Engine& engine) {
     engine.log.warn("Couldn't write " + path + "; the globals are not carried over");
 }
 
-// A game's pictures are stored scrambled: each is shown through an unscrambled scratch copy.
+// A loading image is stored scrambled and shown through an unscrambled scratch copy; the data
+// pictures ("resume_.bmp") are plain and shown as they are.
 void showGamePicture(Engine& engine, const std::string& path) {
   EngineString& source = engine.strings.stack.take();
   assign(source, path);
   if (!fileExists(source)) {
     engine.log.warn("No picture at " + path + "; the screen stays black");
     clearSurfaces(engine);
+  } else if (!storedScrambled(path)) {
+    showFullScreenPicture(engine, path);
   } else {
-    unscrambleFile(source, *engine.paths.tempFilePath, engine.noEncrypt);
+    unscrambleFile(source, *engine.paths.tempFilePath, /*noEncrypt=*/false);
     showFullScreenPicture(engine, engine.paths.tempFilePath->str());
     deleteFile(*engine.paths.tempFilePath);
   }

@@ -14,6 +14,7 @@
 #include "app/virtual_editor_task.h"
 #include "brain/library/library_state.h"
 #include "core/engine.h"
+#include "core/game_folder_files.h"
 #include "core/run_mode_file.h"
 #include "core/staged_file.h"
 #include "editor/animation_rename.h"
@@ -162,7 +163,9 @@ void runMainDriver(Engine& engine, bool gameProgram) {
     assign(*engine.paths.tempFilePath, base(engine) + "temp.tmp");
     engine.standAlone = true;
     engine.running = true;
+    setScrambledGameFolder(base(engine), engine.noEncrypt);
     playGame(engine);
+    clearScrambledGameFolder();
   } else {
     runEditorTask(engine, runMode);
   }

@@ -1,6 +1,7 @@
 #include "app/project_tasks.h"
 
 #include "core/engine.h"
+#include "core/scramble.h"
 #include "editor/editor_messages.h"
 #include "project/project_file.h"
 #include "project/project_session.h"
@@ -23,6 +24,14 @@ ProjectContext projectContext(Engine& engine) {
   ProjectContext context;
   context.baseDirectory = session.baseDirectory;
   context.standAlone = engine.standAlone;
+  // A game keeps the brains it extracts from its levels scrambled while they lie in its folder.
+  context.scrambleInPlace = [&engine](std::string_view path) {
+    EngineString& file = engine.strings.stack.take();
+    assign(file, path);
+    bool done = scrambleFile(file, file, engine.noEncrypt);
+    engine.strings.stack.release(file);
+    return done;
+  };
   context.warn = logSink(engine);
   context.showProgress = [&engine](std::string_view text) {
     editorMessageBox(engine, std::string(text), "", "");
@@ -39,7 +48,7 @@ void loadEditorSettingsForTask(Engine& engine) {
 void saveEditorSettingsForTask(Engine& engine) {
   ProjectSession& session = *engine.session;
   if (!SaveEditorSettings(session.settings, session.paths, dataDirectory(engine),
-                          engine.paths.baseDirectory->str(), logSink(engine)))
+                          engine.paths.baseDirectory->str(), logSink(engine), !engine.standAlone))
     engine.log.warn("Couldn't write the editor settings in " + dataDirectory(engine));
 }
 

@@ -7,9 +7,8 @@ if(NOT STUDIO OR NOT EXISTS ${STUDIO}/quarn)
 endif()
 
 # The screen works on the list's working copy data/multilev.ini and runmode.ini names the task;
-# what the studio held there before is put back afterwards.
-# noencrypt.txt keeps the copied resources plain (only the levels are scrambled): the game's
-# readers of models, pictures and ground maps take plain files only.
+# what the studio held there before is put back afterwards. A noencrypt.txt of the studio's is
+# set aside too: the demo game is compiled scrambled, as a game is shipped.
 set(kept)
 set(touched data/multilev.ini data/curpaths.ini runmode.ini noencrypt.txt)
 foreach(name ${touched})
@@ -19,7 +18,6 @@ foreach(name ${touched})
   endif()
 endforeach()
 file(COPY_FILE ${STUDIO}/multilev/gemdash.mlv ${STUDIO}/data/multilev.ini)
-file(WRITE ${STUDIO}/noencrypt.txt "")
 string(ASCII 13 cr)
 file(WRITE ${STUDIO}/runmode.ini "./projects/gemdash/level1.prj${cr}\n6${cr}\n0${cr}\n")
 # The seventh button names the game's window title; key X creates the executable, and its

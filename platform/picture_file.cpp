@@ -8,7 +8,7 @@
 #include <memory>
 #include <utility>
 
-#include "core/file_bytes.h"
+#include "core/game_folder_files.h"
 
 namespace quarn {
 
@@ -177,7 +177,7 @@ std::optional<Picture> decodePicture(std::string_view bytes, std::string* proble
 
 std::optional<Picture> readPicture(std::string_view path, std::string* problem) {
   std::string bytes;
-  switch (readFileBytes(path, kMaxPictureFileBytes, bytes)) {
+  switch (readStoredFile(path, kMaxPictureFileBytes, bytes)) {
     case FileRead::Ok:
       return decodePicture(bytes, problem);
     case FileRead::Missing:

@@ -79,7 +79,7 @@ void LoadEditorSettings(EditorSettings& settings, CurrentPaths& paths, std::stri
 }
 
 bool SaveEditorSettings(const EditorSettings& settings, const CurrentPaths& paths, std::string_view data,
-                        std::string_view base, const WarningSink& warn) {
+                        std::string_view base, const WarningSink& warn, bool withCurrentPaths) {
   EditorSettings copy = settings;
   auto numbers = numberLines(copy);
   std::string text;
@@ -96,6 +96,7 @@ bool SaveEditorSettings(const EditorSettings& settings, const CurrentPaths& path
   std::string file = editorSettingsFile(data);
   bool ok = replaceFile(file, text);
   if (!ok) warnTo(warn, "cannot write " + file);
+  if (!withCurrentPaths) return ok;
   return SaveCurrentPaths(paths, base, warn) && ok;
 }
 

@@ -42,8 +42,11 @@ std::string editorSettingsFile(std::string_view dataDirectory);  // data + "quar
 // are missing or not numbers keep their values too, and are reported.
 void LoadEditorSettings(EditorSettings& settings, CurrentPaths& paths, std::string_view dataDirectory,
                         std::string_view baseDirectory, const WarningSink& warn = {});
+// Writes quarn.ini and then, with `withCurrentPaths`, the current paths file. A finished game
+// leaves the current paths alone: they are the studio's last choices in each resource folder,
+// which a game has neither the folders nor any use for.
 bool SaveEditorSettings(const EditorSettings& settings, const CurrentPaths& paths,
                         std::string_view dataDirectory, std::string_view baseDirectory,
-                        const WarningSink& warn = {});
+                        const WarningSink& warn = {}, bool withCurrentPaths = true);
 
 }  // namespace quarn

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/game_folder_files.h"
 #include "project/file_text.h"
 #include "world/element_kinds.h"
 
@@ -39,7 +40,7 @@ uint32_t fileChecksum(std::span<const uint8_t> bytes) {
 
 uint32_t fileChecksum(std::string_view path) {
   std::string bytes;
-  if (readFileBytes(path, kMaxGroundMapBytes, bytes) != FileRead::Ok) return 0;
+  if (readStoredFile(path, kMaxGroundMapBytes, bytes) != FileRead::Ok) return 0;
   return fileChecksum(asBytes(bytes));
 }
 
@@ -85,7 +86,7 @@ std::optional<GroundMap> parseGroundMap(std::span<const uint8_t> bytes, std::str
 
 std::optional<GroundMap> readGroundMap(std::string_view path, std::string* problem) {
   std::string bytes;
-  FileRead read = readFileBytes(path, kMaxGroundMapBytes, bytes);
+  FileRead read = readStoredFile(path, kMaxGroundMapBytes, bytes);
   if (read != FileRead::Ok)
     return refuse(problem, read == FileRead::Missing    ? "missing"
                            : read == FileRead::TooLarge ? "too large"
@@ -95,7 +96,7 @@ std::optional<GroundMap> readGroundMap(std::string_view path, std::string* probl
 
 uint32_t storedSourceChecksum(std::string_view path) {
   std::string bytes;
-  if (readFileBytes(path, kMaxGroundMapBytes, bytes) != FileRead::Ok || bytes.size() < kGroundMapHeaderBytes)
+  if (readStoredFile(path, kMaxGroundMapBytes, bytes) != FileRead::Ok || bytes.size() < kGroundMapHeaderBytes)
     return 0;
   return load32(reinterpret_cast<const uint8_t*>(bytes.data()) + 4 * kGroundMapChecksumWord);
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/game_folder_files.h"
 #include "project/file_text.h"
 
 namespace quarn {
@@ -190,7 +191,7 @@ std::optional<Model3ds> parseModel3ds(std::span<const uint8_t> bytes, std::strin
 
 std::optional<Model3ds> readModel3ds(std::string_view path, std::string* problem) {
   std::string bytes;
-  FileRead read = readFileBytes(path, kMaxModelBytes, bytes);
+  FileRead read = readStoredFile(path, kMaxModelBytes, bytes);
   if (read != FileRead::Ok) {
     if (problem != nullptr)
       *problem = read == FileRead::Missing    ? "the file is missing"

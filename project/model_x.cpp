@@ -19,7 +19,7 @@
 #include <cstring>
 #include <memory>
 
-#include "core/file_bytes.h"
+#include "core/game_folder_files.h"
 
 namespace quarn {
 
@@ -447,7 +447,7 @@ std::optional<XModel> readModelX(std::string_view path, std::string* problem) {
     return std::nullopt;
   }
   std::string bytes;
-  switch (readFileBytes(path, kMaxXFileBytes, bytes)) {
+  switch (readStoredFile(path, kMaxXFileBytes, bytes)) {
     case FileRead::Ok:
       break;
     case FileRead::Missing:

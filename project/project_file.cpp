@@ -78,12 +78,8 @@ void writeWorkingBrain(ProjectState& project, const std::string& working,
     removeScratchFile(working);
     project.heldBrains[working] = std::string(*content);
     warnTo(ctx.warn, "cannot write working brain file " + working + "; the brain is kept for saving");
-  } else if (scramble && ctx.standAlone) {
-    if (!ctx.scrambleInPlace) {
-      warnTo(ctx.warn, "brain scrambling for stand-alone games is not built yet; " + working + " left plain");
-    } else if (!ctx.scrambleInPlace(working)) {
-      warnTo(ctx.warn, "cannot scramble working brain file " + working);
-    }
+  } else if (scramble && ctx.standAlone && ctx.scrambleInPlace && !ctx.scrambleInPlace(working)) {
+    warnTo(ctx.warn, "cannot scramble working brain file " + working);
   }
 }
 

@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "core/file_bytes.h"
+#include "core/game_folder_files.h"
 #include "scene/resource_loading.h"
 #include "world/element_handle.h"
 #include "world/element_kinds.h"
@@ -12,7 +12,7 @@ int32_t loadBackdrop(ResourceLoadContext& context, const ResourceLoadRequest& re
                      const std::string& aspect) {
   ResourceSlot& slot = resourceTable(context.memory)[request.firstSlot];
   std::string bytes;
-  if (readFileBytes(aspect, 1u << 20, bytes) != FileRead::Ok) {
+  if (readStoredFile(aspect, 1u << 20, bytes) != FileRead::Ok) {
     warnTo(context.warn,
            "element " + std::to_string(request.element) + ": background file " + aspect + " cannot be read");
   }

@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "core/file_bytes.h"
+#include "core/game_folder_files.h"
 #include "scene/camera_data.h"
 #include "scene/resource_loading.h"
 #include "world/element_handle.h"
@@ -14,7 +14,7 @@ namespace {
 constexpr size_t kCameraFileLimit = 1u << 20;
 
 bool readCameraFile(const std::string& path, std::string& bytes) {
-  return readFileBytes(path, kCameraFileLimit, bytes) == FileRead::Ok && !bytes.empty();
+  return readStoredFile(path, kCameraFileLimit, bytes) == FileRead::Ok && !bytes.empty();
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <optional>
 
-#include "core/file_bytes.h"
+#include "core/game_folder_files.h"
 #include "platform/picture_file.h"
 #include "scene/sprite_run_list.h"
 #include "world/element_handle.h"
@@ -192,7 +192,7 @@ int32_t PictureSlots::load(const EngineMemory& memory, int32_t kind, const std::
       std::string path = aspect;
       if (endsWithNoCase(path, ".g3d")) {
         std::string bytes;
-        if (readFileBytes(path, kMaxG3dBytes, bytes) == FileRead::Ok &&
+        if (readStoredFile(path, kMaxG3dBytes, bytes) == FileRead::Ok &&
             bytes.size() >= static_cast<size_t>(kSlotBytes)) {
           std::memcpy(&words, bytes.data(), kSlotBytes);
           words.kind_tag = kTagBackground;

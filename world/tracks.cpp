@@ -6,7 +6,7 @@
 #include <memory>
 #include <optional>
 
-#include "core/path_lookup.h"
+#include "core/game_folder_files.h"
 #include "world/element_handle.h"
 #include "world/element_kinds.h"
 #include "world/units.h"
@@ -16,6 +16,9 @@ namespace quarn {
 static_assert(kTrackBufferBytes == arenaCapacity(Arena::TrackBuffer));
 
 namespace {
+
+// Far more than the track space can hold: a larger file is no track of ours.
+constexpr size_t kMaxTrackFileBytes = size_t{64} << 20;
 
 TrackRecord* bufferRecord(const EngineMemory& memory, uint32_t offset) {
   return memory.at<TrackRecord>(Arena::TrackBuffer, offset);
@@ -96,31 +99,23 @@ int32_t loadTrack(const EngineMemory& memory, const std::string& path, TrackSpac
   if (dest == nullptr) capacity = 0;
   slot.track.first_record = slot.track.end = space.next;
 
-  std::optional<std::string> host = hostPath(path);
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(host ? openExisting(*host) : nullptr, &std::fclose);
-  if (!file) {
+  std::string bytes;
+  if (readStoredFile(path, kMaxTrackFileBytes, bytes) != FileRead::Ok) {
     warnTo(warn, "track \"" + path + "\" cannot be read; it is played as one zero record");
     if (capacity == 0) return 0;
     std::memset(dest, 0, kTrackRecordBytes);
     slot.track.end = space.next += kTrackRecordBytes;
     return 1;
   }
-  // Record by record, so that the bytes of a cut last record never reach the space.
-  uint32_t whole = 0;
-  size_t cut = 0;
-  while (whole < capacity) {
-    uint8_t one[kTrackRecordBytes];
-    cut = std::fread(one, 1, kTrackRecordBytes, file.get());
-    if (cut < kTrackRecordBytes) break;
-    std::memcpy(dest + whole, one, kTrackRecordBytes);
-    whole += kTrackRecordBytes;
-    cut = 0;
-  }
-  if (whole == capacity && std::fgetc(file.get()) != EOF) {
+  // Whole records only, so that the bytes of a cut last record never reach the space.
+  size_t wholeInFile = bytes.size() - bytes.size() % kTrackRecordBytes;
+  uint32_t whole = static_cast<uint32_t>(std::min<size_t>(wholeInFile, capacity));
+  if (whole > 0) std::memcpy(dest, bytes.data(), whole);
+  if (whole < wholeInFile) {
     warnTo(warn, "track \"" + path + "\" is larger than the " + std::to_string(capacity) +
                      " bytes free for tracks; only its first " + std::to_string(whole / kTrackRecordBytes) +
                      " records are played");
-  } else if (cut != 0) {
+  } else if (size_t cut = bytes.size() % kTrackRecordBytes; cut != 0) {
     warnTo(warn, "track \"" + path + "\" ends inside a record; its last " + std::to_string(cut) +
                      " bytes are not played");
   }

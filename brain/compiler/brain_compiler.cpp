@@ -3,10 +3,11 @@
 #include <cstdio>
 #include <optional>
 
-#include "core/path_lookup.h"
+#include "brain/compiler/brain_file.h"
 #include "brain/compiler/brain_syntax.h"
 #include "brain/compiler/expression_compiler.h"
 #include "brain/compiler/operand_parser.h"
+#include "core/game_folder_files.h"
 
 namespace quarn {
 
@@ -26,9 +27,8 @@ BrainCompiler::BrainCompiler(const EngineMemory& memory, StringPool& pool) : mem
 }
 
 bool BrainCompiler::compileFile(std::string_view path, Emitter& emitter, const BrainCompileOptions& options) {
-  std::optional<std::string> host = hostPath(path);
-  std::FILE* file = host ? openExisting(*host) : nullptr;
-  if (file == nullptr) {
+  std::string source;
+  if (readStoredFile(path, kMaxBrainFileBytes, source) != FileRead::Ok) {
     size_t cut = path.find_last_of("/\\:");
     error_ =
         "Brain not found (" + std::string(cut == std::string_view::npos ? path : path.substr(cut + 1)) + ")!";
@@ -36,10 +36,6 @@ bool BrainCompiler::compileFile(std::string_view path, Emitter& emitter, const B
     errorMessage_ = error_;
     return false;
   }
-  std::string source;
-  char buffer[65536];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) source.append(buffer, n);
-  std::fclose(file);
   return compileSource(source, emitter, options);
 }
 

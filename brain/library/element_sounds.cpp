@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/file_ops.h"
-#include "core/scramble.h"
+#include "core/game_folder_files.h"
 #include "platform/platform_state.h"
 #include "platform/sound/sound_system.h"
 #include "world/element_handle.h"
@@ -40,33 +40,24 @@ void placeAtElement(Engine& engine, int32_t element) {
                             metres(r.velocity, kVelocityPerMetreASecond));
 }
 
-// The file's bytes; in a finished game through an unscrambled copy that is deleted at once.
-bool readSoundFile(Engine& engine, EngineString& path, std::vector<uint8_t>& bytes, std::string& problem) {
-  if (!fileExists(path)) {
-    problem = "it cannot be opened";
-    return false;
+// The file's bytes as they were before a game folder scrambled them.
+bool readSoundFile(EngineString& path, std::vector<uint8_t>& bytes, std::string& problem) {
+  std::string stored;
+  switch (readStoredFile(path.view(), kLargestSoundFile, stored)) {
+    case FileRead::Ok:
+      bytes.assign(stored.begin(), stored.end());
+      return true;
+    case FileRead::Missing:
+      problem = "it cannot be opened";
+      break;
+    case FileRead::TooLarge:
+      problem = "it is larger than " + std::to_string(kLargestSoundFile >> 20) + " MB";
+      break;
+    case FileRead::Unreadable:
+      problem = "it cannot be read";
+      break;
   }
-  const EngineString* source = &path;
-  if (engine.standAlone) {
-    if (!unscrambleFile(path, *engine.paths.tempFilePath, engine.noEncrypt)) {
-      problem = "it cannot be unscrambled";
-      return false;
-    }
-    source = engine.paths.tempFilePath;
-  }
-  int32_t size = fileSize(*source);
-  bool read = false;
-  if (size < 0) {
-    problem = "it cannot be read";
-  } else if (size > kLargestSoundFile) {
-    problem = "it is larger than " + std::to_string(kLargestSoundFile >> 20) + " MB";
-  } else {
-    bytes.resize(static_cast<size_t>(size));
-    read = readWholeFile(*source, bytes) == size;
-    if (!read) problem = "it cannot be read";
-  }
-  if (source == engine.paths.tempFilePath) deleteFile(*source);
-  return read;
+  return false;
 }
 
 }  // namespace
@@ -112,7 +103,7 @@ void loadElementSound(Engine& engine, int32_t element) {
   WavSound wav;
   std::string problem;
   bool silent = namesSilence(name);
-  bool read = !silent && readSoundFile(engine, path, bytes, problem) && readWav(bytes, wav, problem);
+  bool read = !silent && readSoundFile(path, bytes, problem) && readWav(bytes, wav, problem);
   engine.strings.stack.release(path);
   if (silent) return;
   SoundParameters p = soundParametersOf(lineFieldText(engine.strings, line, line_field::kSoundSetup));

@@ -7,6 +7,7 @@
 
 #include "brain/library/element_sounds.h"
 #include "brain/library/sound_handlers.h"
+#include "core/game_folder_files.h"
 #include "core/scramble.h"
 #include "tests/app/engine_fixture.h"
 #include "tests/support/sound_output.h"
@@ -123,20 +124,27 @@ TEST_F(SoundInstructions, ElementLinesGiveSoundsPitchesAndModes) {
   EXPECT_EQ(record(0).flags & kFlagSoundOnce, 0u);
 }
 
-TEST_F(SoundInstructions, AFinishedGameUnscramblesItsSoundsThroughTheTemporaryFile) {
+TEST_F(SoundInstructions, AFinishedGameUnscramblesTheSoundsItsFolderStoresScrambled) {
   engine->standAlone = true;
   assign(*engine->paths.tempFilePath, dir.str() + "temp.tmp");
+  setScrambledGameFolder(dir.str(), false);
   EngineString plain, scrambled;
   assign(plain, dir.str() + "tone.wav");
   assign(scrambled, dir.str() + "0badf00d.dat");
   ASSERT_TRUE(scrambleFile(plain, scrambled, false));
-  test::writeFile(dir / "plain.dat", test::readFile(dir / "tone.wav"));
-  elements({{dir.str() + "0badf00d.dat", "4096/2/0/0/0"}, {dir.str() + "plain.dat", "4096/2/0/0/0"}});
+  test::writeFile(dir / "0badf00e.dat", test::readFile(dir / "tone.wav"));
+  elements({{dir.str() + "0badf00d.dat", "4096/2/0/0/0"},
+            {dir.str() + "0badf00e.dat", "4096/2/0/0/0"},
+            {dir.str() + "tone.wav", "4096/2/0/0/0"}});
+  clearScrambledGameFolder();
   EXPECT_EQ(record(0).sound_slot, 0);
   EXPECT_EQ(record(0).sound_base_rate, 22050);
-  // A plain file in a game folder reads as scrambled noise: refused.
+  // A plain file under a hash name reads as scrambled noise: refused.
   EXPECT_EQ(record(1).sound_slot, -1);
-  EXPECT_FALSE(std::filesystem::exists(dir / "temp.tmp"));
+  // A file the compiler does not scramble is read as it is.
+  EXPECT_NE(record(2).sound_slot, -1);
+  EXPECT_EQ(record(2).sound_base_rate, 22050);
+  EXPECT_FALSE(std::filesystem::exists(dir / "temp.tmp")) << "no scratch copy";
 }
 
 TEST_F(SoundInstructions, TheListenerFollowsTheListeningElementsPlaceAndHeading) {

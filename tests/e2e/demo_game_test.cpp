@@ -1,7 +1,8 @@
 // The demo game Gem Dash on the real binaries: both levels test-run from the studio with every
 // brain running alike on the two back ends; the game folder the executable compiler makes from
 // the demo's multi-project list plays level 1 under held keys into level 2 with every generated
-// resource read; the save slot level 2 writes is resumed from level 1 of the next launch.
+// resource read; the save slot level 2 writes is resumed from level 1 of the next launch; a
+// scrambled resource tampered with is reported and drawn as its substitute.
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -15,6 +16,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "core/scramble.h"
 #include "tests/support/quarn_process.h"
 #include "tests/support/test_support.h"
 
@@ -47,6 +49,46 @@ int64_t pixel(const fs::path& png, int x, int y) {
   if (x < s->w && y < s->h) std::memcpy(&p, static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4, 4);
   SDL_FreeSurface(s);
   return p & 0xFFFFFF;
+}
+
+// How many pixels of the box [x0, x1) x [y0, y1) differ between two screenshots of one size;
+// -1 when either cannot be read or their sizes differ.
+int64_t differingPixels(const fs::path& a, const fs::path& b, int x0, int y0, int x1, int y1) {
+  auto load = [](const fs::path& png) {
+    SDL_Surface* loaded = IMG_Load(png.c_str());
+    SDL_Surface* s = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    if (loaded) SDL_FreeSurface(loaded);
+    return s;
+  };
+  SDL_Surface* sa = load(a);
+  SDL_Surface* sb = load(b);
+  int64_t count = -1;
+  if (sa && sb && sa->w == sb->w && sa->h == sb->h && x1 <= sa->w && y1 <= sa->h) {
+    count = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) {
+        uint32_t pa = 0, pb = 0;
+        std::memcpy(&pa, static_cast<const uint8_t*>(sa->pixels) + y * sa->pitch + x * 4, 4);
+        std::memcpy(&pb, static_cast<const uint8_t*>(sb->pixels) + y * sb->pitch + x * 4, 4);
+        if ((pa & 0xFFFFFF) != (pb & 0xFFFFFF)) ++count;
+      }
+  }
+  if (sa) SDL_FreeSurface(sa);
+  if (sb) SDL_FreeSurface(sb);
+  return count;
+}
+
+std::string unscrambled(std::string bytes) {
+  unscrambleBytes({reinterpret_cast<uint8_t*>(bytes.data()), bytes.size()});
+  return bytes;
+}
+
+// The file name an element line of a level names as its aspect ("Gem icon|./1A2B3C4D.dat|").
+std::string aspectOf(const std::string& level, const std::string& element) {
+  size_t at = level.find("\n" + element + "|./");
+  if (at == std::string::npos) return "";
+  size_t start = at + element.size() + 4;
+  return level.substr(start, level.find('|', start) - start);
 }
 
 // Each channel within 8 of the colour's.
@@ -154,8 +196,9 @@ TEST_F(CompiledDemo, LevelOneDrivenWithHeldKeysLeadsIntoLevelTwo) {
     studioFiles[name] = fs::exists(dir / name) ? test::readFile(dir / name) : "(none)";
   compile();
   for (const char* name : {"quarnexe", "launcher", "level001.prj", "level002.prj", "multilev.ini",
-                           "level1.bmp", "level2.bmp", "end_.bmp", "resume_.bmp", "noencrypt.txt"})
+                           "level1.bmp", "level2.bmp", "end_.bmp", "resume_.bmp"})
     EXPECT_TRUE(fs::exists(game / name)) << name;
+  EXPECT_FALSE(fs::exists(game / "noencrypt.txt")) << "the demo game is compiled scrambled";
   EXPECT_NE(test::readFile(game / "quarnexe").find("Gem Dash" + std::string(24, ' ')), std::string::npos)
       << "the game's window title, given on the compiler's screen";
   for (const auto& [name, before] : studioFiles)
@@ -175,7 +218,8 @@ TEST_F(CompiledDemo, LevelOneDrivenWithHeldKeysLeadsIntoLevelTwo) {
   EXPECT_EQ(word(dump, kGemCounter, kCreditsWord), 0);
   // Every generated model, picture, sound, route and ground map was read in the game folder.
   for (const char* problem :
-       {"cannot be used", "cannot be read", "is replaced", "missing", "not a ground map"})
+       {"cannot be used", "cannot be read", "is replaced", "missing", "not a ground map", "ground map",
+        "not built yet", "curpaths", "scramble", "Brain not found"})
     EXPECT_EQ(log().find(problem), std::string::npos) << problem << "\n" << log();
   // Each level fills its sky with its own colour (give or take the dithering).
   EXPECT_TRUE(near(pixel(game / "level1.png", 320, 4), 0x78AAEB))
@@ -188,6 +232,55 @@ TEST_F(CompiledDemo, LevelOneDrivenWithHeldKeysLeadsIntoLevelTwo) {
   int32_t savedLevel = 0;
   std::memcpy(&savedLevel, save.data(), 4);
   EXPECT_EQ(savedLevel, 2);
+}
+
+// The resources are stored scrambled and drawn as they were made: the gem icon (a sprite) and
+// the gem counter's digits, tampered with in the game folder, are reported, drawn as their
+// substitutes (other pixels where they stand), and the level plays on alike.
+TEST_F(CompiledDemo, TamperedResourcesAreReportedAndTheLevelGoesOnWithTheirSubstitutes) {
+  compile();
+  std::string level = unscrambled(test::readFile(game / "level001.prj"));
+  std::string icon = aspectOf(level, "Gem icon");
+  std::string digits = aspectOf(level, "Gem counter");
+  ASSERT_EQ(icon.size(), 12u) << level.substr(0, 2000);
+  ASSERT_EQ(digits.size(), 12u);
+  std::string stored = test::readFile(game / icon);
+  ASSERT_GE(stored.size(), 128u);
+  EXPECT_EQ(unscrambled(stored)[0], '\x0A') << "a PCX picture once unscrambled";
+  EXPECT_NE(stored[0], '\x0A') << "stored scrambled";
+
+  auto run = [&](const std::string& shot) {
+    // Up, held, passes the title and drives the kart.
+    test::writeFile(game / "script.txt", "1 tap SPACE\n2 down UP\n40 shot " + shot + "\n41 up UP\n");
+    fs::remove(game / "dump.json");
+    test::ProcessResult r = test::runProgram(game / "quarnexe", dir.path(), {},
+                                             {{"QUARN_LOG", (game / "play.log").string()},
+                                              {"QUARN_DUMP", (game / "dump.json").string()},
+                                              {"QUARN_SCRIPT", (game / "script.txt").string()},
+                                              {"QUARN_STEPS", "60"},
+                                              {"QUARN_FAST", "1"}},
+                                             300, true);
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(r.exitCode, 0) << "no crash";
+    return readDump(game / "dump.json");
+  };
+  nlohmann::json intact = run("intact.png");
+  EXPECT_EQ(log().find(icon), std::string::npos) << log();
+  // Cut short and overwritten with noise: neither decodes.
+  test::writeFile(game / icon, stored.substr(0, 10));
+  std::string noise(test::readFile(game / digits).size(), '\x5A');
+  test::writeFile(game / digits, noise);
+  nlohmann::json tampered = run("tampered.png");
+  ASSERT_TRUE(tampered.contains("elements")) << log();
+  EXPECT_NE(log().find(icon), std::string::npos) << "the tampered sprite is reported\n" << log();
+  EXPECT_NE(log().find(digits), std::string::npos) << "the tampered digits are reported\n" << log();
+  EXPECT_EQ(tampered["steps"], intact["steps"]) << "the level went on";
+  EXPECT_EQ(word(tampered, kPlayer, 4), word(intact, kPlayer, 4));
+  // Gem icon at (14, 12), gem counter at (52, 14): the real pictures there, the substitutes
+  // now; the sky far from them is the same.
+  EXPECT_GT(differingPixels(game / "intact.png", game / "tampered.png", 14, 12, 46, 44), 20);
+  EXPECT_GT(differingPixels(game / "intact.png", game / "tampered.png", 52, 14, 100, 44), 20);
+  EXPECT_EQ(differingPixels(game / "intact.png", game / "tampered.png", 300, 0, 340, 8), 0);
 }
 
 TEST_F(CompiledDemo, FNineAtTheStartGoesBackToTheSavedHill) {

@@ -118,6 +118,7 @@ TEST_F(Executable, TheLevelsPlayFromTheGameFolderAndFromACopyMovedElsewhere) {
   ASSERT_NE(log.find("The stand-alone version of the multi-project is in 'quarn/quarnexe/' folder now"),
             std::string::npos)
       << log;
+  EXPECT_EQ(log.find("null_.wav"), std::string::npos) << "null_.wav names silence, no missing file\n" << log;
   for (const char* name :
        {"quarnexe", "launcher", "level001.prj", "level001.col", "level002.prj", "multilev.ini", "levels.crc",
         "readme.txt", "font.fnt", "font8.fnt", "panels.pcx", "wait_.bmp"})
@@ -157,6 +158,9 @@ TEST_F(Executable, TheLevelsPlayFromTheGameFolderAndFromACopyMovedElsewhere) {
   nlohmann::json dump = nlohmann::json::parse(test::readFile(moved / "dump.json"));
   EXPECT_EQ(dump["exit_request"], -2);
   EXPECT_FALSE(fs::exists(dir / "globvars.dat")) << "the game plays its own folder, not the current one";
+  for (const char* problem : {"not built yet", "curpaths", "scramble"})
+    EXPECT_EQ(played.find(problem), std::string::npos) << problem << "\n" << played;
+  EXPECT_FALSE(fs::exists(moved / "data")) << "a game writes no current paths file";
 
   // Tampered after compiling: the game says so and stops before playing the level.
   std::string two = test::readFile(moved / "level002.prj");
