@@ -1,7 +1,5 @@
 #include "brain/compiler/brain_compiler.h"
 
-#include <cstdio>
-#include <optional>
 
 #include "brain/compiler/brain_file.h"
 #include "brain/compiler/brain_syntax.h"

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <vector>
 
-#include "core/file_ops.h"
 #include "core/game_folder_files.h"
 #include "platform/platform_state.h"
 #include "platform/sound/sound_system.h"
