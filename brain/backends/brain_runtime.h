@@ -24,7 +24,7 @@ struct BrainState {
 
   // Set by the last compilation of all brains.
   bool brainError = false;     // at least one brain failed to compile and was reported
-  bool visualPicking = false;  // some brain calls `visual_picked`
+  bool visualPicking = false;  // some brain reads the pick under the mouse pointer
   uint32_t poolStart = 0;      // string pool positions before the first brain and after the last
   uint32_t poolEnd = 0;
   // Element names by element number, for the run-time errors that name an element.

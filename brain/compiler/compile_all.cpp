@@ -1,6 +1,7 @@
 #include "brain/compiler/compile_all.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 
 #include "brain/compiler/brain_file.h"
@@ -29,15 +30,16 @@ std::string lastComponent(std::string_view path) {
   return std::string(cut == std::string_view::npos ? path : path.substr(cut + 1));
 }
 
-// Passes every operation on and notes whether any brain calls `visual_picked`, `x_picked` or
-// `x_pick_pt`, which need the pick under the mouse pointer each step.
+// Passes every operation on and notes whether any brain calls one of the instructions that read
+// the pick under the mouse pointer (`visual_picked`, `visual_picked_get`, `visual_picked_get_ex`,
+// `x_picked`, `x_pick_pt`), which then needs refreshing each step.
 class PickingWatch final : public Emitter {
  public:
   PickingWatch(Emitter& inner, bool& picking) : inner_(inner), picking_(picking) {}
 
   void loadArgument(int parameter, const Operand& value) override { inner_.loadArgument(parameter, value); }
   void callInstruction(int instructionIndex, int argumentCount) override {
-    if (instructionIndex == kVisualPicked || instructionIndex == kXPicked || instructionIndex == kXPickPt)
+    if (std::find(kPickReaders.begin(), kPickReaders.end(), instructionIndex) != kPickReaders.end())
       picking_ = true;
     inner_.callInstruction(instructionIndex, argumentCount);
   }
@@ -59,11 +61,11 @@ class PickingWatch final : public Emitter {
   std::string_view failure() const override { return inner_.failure(); }
 
  private:
-  static constexpr int kVisualPicked = findInstructionLinear("visual_picked");
-  static_assert(kVisualPicked >= 0);
-  static constexpr int kXPicked = findInstructionLinear("x_picked");
-  static constexpr int kXPickPt = findInstructionLinear("x_pick_pt");
-  static_assert(kXPicked >= 0 && kXPickPt >= 0);
+  static constexpr std::array<int, 5> kPickReaders = {
+      findInstructionLinear("visual_picked"), findInstructionLinear("visual_picked_get"),
+      findInstructionLinear("visual_picked_get_ex"), findInstructionLinear("x_picked"),
+      findInstructionLinear("x_pick_pt")};
+  static_assert(std::find(kPickReaders.begin(), kPickReaders.end(), -1) == kPickReaders.end());
 
   Emitter& inner_;
   bool& picking_;

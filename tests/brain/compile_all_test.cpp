@@ -129,10 +129,13 @@ TEST_P(CompileAll, NotesACallOfVisualPickedAndThePoolPositions) {
   EXPECT_EQ(state_->poolStart, before);
   EXPECT_EQ(state_->poolEnd, before + 4);
 
-  elements_.clear();
-  element("picker", "var x\r\nx = visual_picked(element)\r\n");
-  compile();
-  EXPECT_TRUE(state_->visualPicking);
+  for (const char* call : {"x = visual_picked(element)", "x = visual_picked_get()", "x = visual_picked_get_ex(4)",
+                           "x = x_picked(-1)", "x = x_pick_pt(0)"}) {
+    elements_.clear();
+    element("picker", std::string("var x\r\n") + call + "\r\n");
+    compile();
+    EXPECT_TRUE(state_->visualPicking) << call;
+  }
 }
 
 TEST_P(CompileAll, AFullCodeAreaIsACompileErrorAndLaterBrainsStillCompile) {
