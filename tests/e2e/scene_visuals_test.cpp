@@ -185,8 +185,9 @@ TEST(SceneVisuals, TheTestModelsAreDrawn) {
       // The importer may keep the cube of the stray skin weight; then it is drawn as it is.
       EXPECT_EQ(name, "malformed_skinweights_oob.x") << r.log;
     }
-    if (!damaged && name.find("kwxport") == std::string::npos)
+    if (!damaged && name.find("kwxport") == std::string::npos) {
       EXPECT_EQ(r.log.find(name), std::string::npos) << r.log;
+    }
   }
 }
 

@@ -118,7 +118,9 @@ TEST_F(VirtualEditor, ADragInTheTopViewMovesTheElementAndUndoRestoresIt) {
   std::vector<std::string> was = splitOn(before, "|"), now = splitOn(elementLine(1), "|");
   ASSERT_EQ(was.size(), now.size());
   for (size_t i = 0; i < was.size(); ++i)
-    if (i != 4 && i != 6) EXPECT_EQ(now[i], was[i]) << "field " << i + 1;
+    if (i != 4 && i != 6) {
+      EXPECT_EQ(now[i], was[i]) << "field " << i + 1;
+    }
 
   // Two drags, then two undos: the position from before the session.
   const std::string moved = elementLine(1);

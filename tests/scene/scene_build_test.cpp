@@ -199,7 +199,9 @@ TEST_F(SceneBuildTest, AVisualShowsEveryPartOfItsCurrentFrame) {
     updateScene(*scene, memory, 1);
     for (int s = 0; s < 3; ++s) {
       EXPECT_EQ(scene->slots[s].frame->traversal() != 0, c.shown[s]) << "current " << c.current << " slot " << s;
-      if (c.shown[s]) EXPECT_FLOAT_EQ(scene->slots[s].frame->position(nullptr).x, 1.0f);
+      if (c.shown[s]) {
+        EXPECT_FLOAT_EQ(scene->slots[s].frame->position(nullptr).x, 1.0f);
+      }
     }
   }
 }

@@ -73,8 +73,12 @@ TEST(TextLayer, TextIsDrawnInItsColourAtItsPlaceAndCutAtTheEdges) {
       for (int x = 0; x < 64; ++x) {
         uint32_t v = 0;
         std::memcpy(&v, canvas.row(y) + x * canvas.bytesPerPixel(), canvas.bytesPerPixel());
-        if (v == red) EXPECT_TRUE(x >= 4 && y >= 2) << x << "," << y;
-        if (v == green) EXPECT_TRUE(x >= 60 && y >= 20) << x << "," << y;
+        if (v == red) {
+          EXPECT_TRUE(x >= 4 && y >= 2) << x << "," << y;
+        }
+        if (v == green) {
+          EXPECT_TRUE(x >= 60 && y >= 20) << x << "," << y;
+        }
       }
   }
 }

@@ -44,7 +44,9 @@ TEST(WavReader, TheSharedTestFilesPlayWithTheirOwnFormat) {
     EXPECT_EQ(sound.channels, c.channels);
     EXPECT_EQ(sound.bitsPerSample, c.bits);
     EXPECT_EQ(sound.sampleRate, c.rate);
-    if (c.frames != 0) EXPECT_EQ(sound.frames(), c.frames);
+    if (c.frames != 0) {
+      EXPECT_EQ(sound.frames(), c.frames);
+    }
     EXPECT_EQ(sound.samples.size() % static_cast<size_t>(sound.frameBytes()), 0u);
   }
 }
