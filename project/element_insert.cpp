@@ -11,7 +11,8 @@ namespace {
 constexpr int32_t kElementReference = 1;
 }  // namespace
 
-std::string renumberElementReferences(std::string_view parameters, int32_t position) {
+std::string mapElementReferences(std::string_view parameters,
+                                 const std::function<std::optional<std::string>(std::string_view value)>& remap) {
   std::string out;
   int32_t subFields = subFieldCount(parameters, '/');
   for (int32_t k = 1; k <= subFields; ++k) {
@@ -20,16 +21,22 @@ std::string renumberElementReferences(std::string_view parameters, int32_t posit
     if (k >= 3 && k % 3 == 0) {
       std::string kind = subField(parameters, k - 1, '/');
       if (!kind.empty() && isNumericText(kind) &&
-          recordValueOfText(kind, FieldUnit::Integer) == kElementReference && !part.empty() &&
-          isNumericText(part)) {
-        int32_t index = recordValueOfText(part, FieldUnit::Integer);
-        if (index >= position) part = std::to_string(index + 1);
-      }
+          recordValueOfText(kind, FieldUnit::Integer) == kElementReference)
+        if (std::optional<std::string> mapped = remap(part)) part = std::move(*mapped);
     }
     if (k > 1) out += '/';
     out += part;
   }
   return out;
+}
+
+std::string renumberElementReferences(std::string_view parameters, int32_t position) {
+  return mapElementReferences(parameters, [position](std::string_view value) -> std::optional<std::string> {
+    if (value.empty() || !isNumericText(value)) return std::nullopt;
+    int32_t index = recordValueOfText(value, FieldUnit::Integer);
+    if (index < position) return std::nullopt;
+    return std::to_string(index + 1);
+  });
 }
 
 bool InsertElementLine(const EngineMemory& memory, StringState& st, ProjectState& project,

@@ -4,6 +4,9 @@
 // channel table.
 
 #include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "core/engine_memory.h"
@@ -19,8 +22,13 @@ namespace quarn {
 bool InsertElementLine(const EngineMemory& memory, StringState& st, ProjectState& project,
                        std::string_view text, int32_t position, const WarningSink& warn = {});
 
-// The brain parameter list (field 35, "count/kind/value/slot/...") with element references at
-// or after `position` moved up by one.
+// The brain parameter list (field 35, "count/kind/value/slot/...") with the value of every
+// element-reference parameter (kind 1) handed to `remap`: a text it answers replaces the value,
+// nullopt keeps it.
+std::string mapElementReferences(std::string_view parameters,
+                                 const std::function<std::optional<std::string>(std::string_view value)>& remap);
+
+// The brain parameter list with element references at or after `position` moved up by one.
 std::string renumberElementReferences(std::string_view parameters, int32_t position);
 
 }  // namespace quarn

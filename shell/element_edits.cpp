@@ -139,23 +139,12 @@ std::string newElementLine(std::string_view baseDirectory, int32_t kind, std::st
 }
 
 std::string remapElementReferences(std::string_view parameters, const int32_t* map, int32_t count) {
-  std::string out;
-  int32_t subFields = subFieldCount(parameters, '/');
-  for (int32_t k = 1; k <= subFields; ++k) {
-    std::string part = subField(parameters, k, '/');
-    // Sub-field 3i + 3 holds the value of parameter i; its kind stands just before it.
-    if (k >= 3 && k % 3 == 0) {
-      std::string kind = subField(parameters, k - 1, '/');
-      if (isNumericText(kind) && !kind.empty() &&
-          recordValueOfText(kind, FieldUnit::Integer) == kElementReference && isDigits(part)) {
-        int32_t index = recordValueOfText(part, FieldUnit::Integer);
-        if (index < count && map[index] >= 0) part = std::to_string(map[index]);
-      }
-    }
-    if (k > 1) out += '/';
-    out += part;
-  }
-  return out;
+  return mapElementReferences(parameters, [map, count](std::string_view value) -> std::optional<std::string> {
+    if (!isDigits(value)) return std::nullopt;
+    int32_t index = recordValueOfText(value, FieldUnit::Integer);
+    if (index >= count || map[index] < 0) return std::nullopt;
+    return std::to_string(map[index]);
+  });
 }
 
 std::string insertElement(ShellProject& project, std::string_view line, int32_t position) {
