@@ -11,8 +11,9 @@ namespace {
 constexpr int32_t kElementReference = 1;
 }  // namespace
 
-std::string mapElementReferences(std::string_view parameters,
-                                 const std::function<std::optional<std::string>(std::string_view value)>& remap) {
+std::string mapElementReferences(
+    std::string_view parameters,
+    const std::function<std::optional<std::string>(std::string_view value)>& remap) {
   std::string out;
   int32_t subFields = subFieldCount(parameters, '/');
   for (int32_t k = 1; k <= subFields; ++k) {

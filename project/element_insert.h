@@ -25,8 +25,9 @@ bool InsertElementLine(const EngineMemory& memory, StringState& st, ProjectState
 // The brain parameter list (field 35, "count/kind/value/slot/...") with the value of every
 // element-reference parameter (kind 1) handed to `remap`: a text it answers replaces the value,
 // nullopt keeps it.
-std::string mapElementReferences(std::string_view parameters,
-                                 const std::function<std::optional<std::string>(std::string_view value)>& remap);
+std::string mapElementReferences(
+    std::string_view parameters,
+    const std::function<std::optional<std::string>(std::string_view value)>& remap);
 
 // The brain parameter list with element references at or after `position` moved up by one.
 std::string renumberElementReferences(std::string_view parameters, int32_t position);
