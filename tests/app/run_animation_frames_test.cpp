@@ -7,24 +7,11 @@
 #include "project/project_session.h"
 #include "scene/scene_build.h"
 #include "tests/app/engine_fixture.h"
+#include "tests/support/element_lines.h"
 #include "world/element_line.h"
 
 namespace quarn::test {
 namespace {
-
-std::string makeLine(int32_t kind, const std::string& aspect) {
-  std::string line;
-  for (int n = 1; n <= 48; ++n) {
-    std::string f = n == 1    ? "e"
-                    : n == 2  ? aspect
-                    : n == 4  ? "-"
-                    : n == 36 ? std::to_string(kind)
-                    : n == 38 ? "0/1"
-                              : "0";
-    line += (n > 1 ? "|" : "") + f;
-  }
-  return line;
-}
 
 class RunAnimationFrames : public EngineFixture {
  protected:
@@ -41,8 +28,8 @@ class RunAnimationFrames : public EngineFixture {
     for (const char* name : {"ball.pcx", "ball.002"}) writeFile(dir / name, sprite);
     ProjectState& project = engine->session->project;
     project.lastElement = 1;
-    assign(project.line(0), makeLine(2, (dir / "flat.bmp").string()));
-    assign(project.line(1), makeLine(5, (dir / "ball.pcx").string()));
+    assign(project.line(0), elementLine(2, (dir / "flat.bmp").string()));
+    assign(project.line(1), elementLine(5, (dir / "ball.pcx").string()));
   }
   // Field 38 of each line after loading: "0/" and the slots the element took.
   std::vector<std::string> framesTaken(bool animationFrames) {

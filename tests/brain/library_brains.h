@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,6 +23,7 @@
 #include "tests/brain/brain_harness.h"
 #include "tests/support/test_support.h"
 #include "world/element_handle.h"
+#include "world/element_kinds.h"
 
 namespace quarn::test {
 
@@ -68,6 +70,19 @@ class LibraryBrains : public ::testing::TestWithParam<BrainBackendKind> {
   }
 
   int32_t var(int k) { return recordWord(elementTable(engine->memory)[0], variableOffset(k) / 4); }
+
+  // Element i stands on slot firstSlots[i] (as its first and current frame), on, visible and
+  // at natural scale: the start of a scene the brain's instructions work on.
+  void placeElements(std::initializer_list<int32_t> firstSlots) {
+    ElementRecord* table = elementTable(engine->memory);
+    int32_t i = 0;
+    for (int32_t slot : firstSlots) {
+      table[i].first_frame = table[i].current_frame = slotAddress(engine->memory, slot);
+      table[i].flags = kFlagOn | kFlagVisible;
+      table[i].scale_x = table[i].scale_y = table[i].scale_z = 1000;
+      ++i;
+    }
+  }
 
   // The text in the buffer a handle names, up to its NUL.
   std::string text(int32_t handle) {

@@ -42,12 +42,7 @@ class MeshBrains : public LibraryBrains {
     const EngineMemory& memory = engine->memory;
     ElementRecord* table = elementTable(memory);
     ResourceSlot* slots = resourceTable(memory);
-    const int32_t firstSlot[] = {0, 2};
-    for (int32_t i = 0; i < 2; ++i) {
-      table[i].first_frame = table[i].current_frame = slotAddress(memory, firstSlot[i]);
-      table[i].flags = kFlagOn | kFlagVisible;
-      table[i].scale_x = table[i].scale_y = table[i].scale_z = 1000;
-    }
+    placeElements({0, 2});
     table[0].frame_count = 2;
     slots[0].kind_tag = slots[1].kind_tag = kTagVisual;
     slots[2].kind_tag = kTagLight;

@@ -45,12 +45,7 @@ class PartBrains : public LibraryBrains {
     const EngineMemory& memory = engine->memory;
     ElementRecord* table = elementTable(memory);
     ResourceSlot* slots = resourceTable(memory);
-    const int32_t firstSlot[] = {0, 1, 4, 5};
-    for (int32_t i = 0; i < 4; ++i) {
-      table[i].first_frame = table[i].current_frame = slotAddress(memory, firstSlot[i]);
-      table[i].flags = kFlagOn | kFlagVisible;
-      table[i].scale_x = table[i].scale_y = table[i].scale_z = 1000;
-    }
+    placeElements({0, 1, 4, 5});
     table[1].frame_count = 3;
     slots[0].kind_tag = kTagVisual;
     for (int s = 1; s <= 3; ++s) {

@@ -30,12 +30,7 @@ class SceneBrains : public LibraryBrains {
     const EngineMemory& memory = engine->memory;
     ElementRecord* table = elementTable(memory);
     ResourceSlot* slots = resourceTable(memory);
-    const int32_t firstSlot[] = {0, 1, 2, 3, 6};
-    for (int32_t i = 0; i < 5; ++i) {
-      table[i].first_frame = table[i].current_frame = slotAddress(memory, firstSlot[i]);
-      table[i].flags = kFlagOn | kFlagVisible;
-      table[i].scale_x = table[i].scale_y = table[i].scale_z = 1000;
-    }
+    placeElements({0, 1, 2, 3, 6});
     table[3].frame_count = 3;
     slots[0].kind_tag = kTagVisual;
     slots[1].kind_tag = kTagLight;

@@ -7,11 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <map>
 #include <vector>
 
 #include "scene/camera_data.h"
 #include "scene/slot_words.h"
+#include "tests/support/element_lines.h"
 #include "tests/support/test_support.h"
 #include "world/element_handle.h"
 #include "world/element_kinds.h"
@@ -19,21 +19,6 @@
 
 namespace quarn {
 namespace {
-
-std::string makeLine(int32_t kind, const std::string& aspect, const std::map<int, std::string>& fields = {}) {
-  std::string line;
-  for (int n = 1; n <= 48; ++n) {
-    std::string f = n == 1    ? "e"
-                    : n == 2  ? aspect
-                    : n == 4  ? "-"
-                    : n == 36 ? std::to_string(kind)
-                    : n == 38 ? "0/1"
-                              : "0";
-    if (auto it = fields.find(n); it != fields.end()) f = it->second;
-    line += (n > 1 ? "|" : "") + f;
-  }
-  return line;
-}
 
 void writeBmp(const std::filesystem::path& path, int w, int h, uint32_t argb) {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -79,8 +64,8 @@ TEST_F(ResourceLoadingTest, FlatShapeFramesTakeOneSlotEachUntilANumberIsMissing)
   writeBmp(dir / "ball.bmp", 8, 4, 0xFFFF0000);
   writeBmp(dir / "ball.002", 4, 4, 0xFF00FF00);
   writeBmp(dir / "ball.004", 4, 4, 0xFF0000FF);  // after a gap: not a frame
-  add(makeLine(2, (dir / "ball.bmp").string(), {{33, "5"}}));
-  add(makeLine(10, "x", {{37, "2/0xFF8000/512"}}));
+  add(test::elementLine(2, (dir / "ball.bmp").string(), {{33, "5"}}));
+  add(test::elementLine(10, "x", {{37, "2/0xFF8000/512"}}));
   EXPECT_EQ(load(), 3);
   EXPECT_EQ(lineFieldText(st, *lines[0], 38), "0/2");
   EXPECT_EQ(slot(0).kind_tag, kTagFlatShape);
@@ -104,8 +89,8 @@ TEST_F(ResourceLoadingTest, AnUnreadableFlatShapeShowsTheErrorPicture) {
   test::writeFile(dir / "broken.pcx", "not a picture");
   std::filesystem::create_directories(dir / "data");
   writeBmp(dir / "data/error.pcx", 2, 2, 0xFFFFFF00);
-  add(makeLine(2, (dir / "broken.pcx").string()));
-  add(makeLine(2, (dir / "missing.pcx").string()));
+  add(test::elementLine(2, (dir / "broken.pcx").string()));
+  add(test::elementLine(2, (dir / "missing.pcx").string()));
   EXPECT_EQ(load(), 2);
   EXPECT_TRUE(warned("broken.pcx"));
   EXPECT_TRUE(warned("missing.pcx"));
@@ -124,9 +109,9 @@ TEST_F(ResourceLoadingTest, CamerasKeepTheirDataAndTakeTheLineLayout) {
   words[camera_word::kLens] = -64;
   std::memcpy(file.data() + 64, words, sizeof words);
   test::writeFile(dir / "cam.03d", file);
-  add(makeLine(0, (dir / "cam.03d").string(), {{37, "1/2/3/4"}}));                    // too short
-  add(makeLine(0, (dir / "cam.03d").string(), {{37, "160/120/479/359/5/20&40/9"}}));  // seven
-  add(makeLine(0, (dir / "none.03d").string()));
+  add(test::elementLine(0, (dir / "cam.03d").string(), {{37, "1/2/3/4"}}));                    // too short
+  add(test::elementLine(0, (dir / "cam.03d").string(), {{37, "160/120/479/359/5/20&40/9"}}));  // seven
+  add(test::elementLine(0, (dir / "none.03d").string()));
   EXPECT_EQ(load(), 3);
   auto data = [&](int s) {
     const uint8_t* bytes = memory.host(slot(s).camera.camera_data, kCameraDataBytes);
@@ -156,7 +141,7 @@ TEST_F(ResourceLoadingTest, CamerasKeepTheirDataAndTakeTheLineLayout) {
 
 TEST_F(ResourceLoadingTest, LargeFlatShapePicturesComeDownTo2048) {
   writeBmp(dir / "wide.bmp", 4096, 64, 0xFFFFFFFF);
-  add(makeLine(2, (dir / "wide.bmp").string()));
+  add(test::elementLine(2, (dir / "wide.bmp").string()));
   EXPECT_EQ(load(), 1);
   EXPECT_EQ(slot(0).words[slotWordIndex(flat_slot::kSide)], 2048u);
   EXPECT_EQ(slot(0).words[slotWordIndex(flat_slot::kSizeLog)], 11u);
