@@ -92,18 +92,18 @@ int32_t load2dResources(Engine& engine, const ResourceLoadRequest& request, bool
   format.pitch = presenter.backWidth() * (format.bits / 8);
   std::string aspect = lineFieldText(engine.strings, request.line, line_field::kAspect);
   WarningSink warn = [&engine](std::string_view text) { engine.log.warn(text); };
-  return layers(engine).pictures.load(engine.memory, request.kind, aspect, request.firstSlot, format, animationFrames,
-                                      warn);
+  return layers(engine).pictures.load(engine.memory, request.kind, aspect, request.firstSlot, format,
+                                      animationFrames, warn);
 }
 
-void drawLayersBeforeScene(Engine& engine, std::span<const FillRect> viewportFills, uint32_t fillColour) {
+void drawLayersBeforeScene(Engine& engine) {
   Layers2dState& state = layers(engine);
   const EngineMemory& memory = engine.memory;
   const ElementRecord* table = elementTable(memory);
   const int32_t last = std::min(engine.world->lastElement, kElementCount - 1);
   const bool frames = engine.platform->settings.displayMode == kFrameDisplayMode;
   // Nothing to draw leaves the surface as it is, without reading it back.
-  bool any = engine.run.firstFrame || !viewportFills.empty();
+  bool any = engine.run.firstFrame;
   for (int32_t i = 0; i <= last && !any; ++i) {
     const ElementRecord& r = table[i];
     any = drawnOfKind(memory, r, kTagBackground) ||
@@ -128,8 +128,6 @@ void drawLayersBeforeScene(Engine& engine, std::span<const FillRect> viewportFil
     fillCanvas(canvas, r.clip.x1, r.clip.y1, r.clip.x2, r.clip.y2,
                canvasPixel(state.pictures.backgroundColour(slotOf(memory, r)), canvas.bits));
   }
-  for (const FillRect& f : viewportFills)
-    fillCanvas(canvas, f.x1, f.y1, f.x2, f.y2, canvasPixel(fillColour & 0xFFFFFF, canvas.bits));
   unlockSurface(engine);
 }
 
@@ -182,9 +180,7 @@ void drawLayersAfterScene(Engine& engine) {
     state.textMissing = true;
   }
   if (engine.run.debugRequested) {
-    char line[64];
-    std::snprintf(line, sizeof line, "Debug value: %d (HEX: 0x%08X)", engine.run.debugValue,
-                  static_cast<uint32_t>(engine.run.debugValue));
+    const std::string line = debugLineText(engine.run.debugValue);
     int32_t top = canvas.height - kDebugBarHeight;
     fillCanvas(canvas, 0, top, canvas.width - 1, canvas.height - 1,
                canvasPixel(kDebugBarColour, canvas.bits));
@@ -228,6 +224,12 @@ void showPicture(Engine& engine, const uint32_t* argb, int32_t w, int32_t h) {
       std::memcpy(row + static_cast<size_t>(x) * out.bytesPerPixel(), &p, out.bytesPerPixel());
     }
   }
+}
+
+std::string debugLineText(int32_t value) {
+  char line[64];
+  std::snprintf(line, sizeof line, "Debug value: %d (HEX: 0x%08X)", value, static_cast<uint32_t>(value));
+  return line;
 }
 
 void startTextList(Engine& engine) { layers(engine).text.startList(); }

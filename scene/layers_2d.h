@@ -2,16 +2,17 @@
 // The 2D layers of a run's frame, composed on the back surface around the 3D scene.
 //
 // Before the 3D scene: the FRAME pictures (640 x 480, while their redraw countdown lasts),
-// the BACKGROUND fills in element order, then the fills the caller asks for (each camera's
-// viewport in background mode 2 and up). After the 3D scene: the sprites and counters in
-// element order, the text list the printing instructions filled during the tick, and the
-// debug line. Each phase reads the back surface into a CPU-side copy in its own pixel layout
-// (RGB565 in 16-bit modes, RGBA8 in 32-bit ones), draws there with exact integer arithmetic
-// and writes it back (docs/2d-layers.md tells why).
+// then the BACKGROUND fills in element order (the scene fills the cameras' viewports in
+// background mode 2 and up before any camera draws, scene/scene_draw.h). After the 3D scene:
+// the picture of `bmp_show`, the sprites and counters in element order, the text list the
+// printing instructions filled during the tick, the debug line and a pending flash. Each
+// phase reads the back surface into a CPU-side copy in its own pixel layout (RGB565 in 16-bit
+// modes, RGBA8 in 32-bit ones), draws there with exact integer arithmetic and writes it back
+// (docs/2d-layers.md tells why).
 
 #include <cstdint>
 #include <memory>
-#include <span>
+#include <string>
 #include <vector>
 
 #include "scene/picture_slots.h"
@@ -22,14 +23,6 @@ namespace quarn {
 
 struct Engine;
 struct ResourceLoadRequest;
-
-// A rectangle of back-surface pixels, corners included.
-struct FillRect {
-  int32_t x1 = 0;
-  int32_t y1 = 0;
-  int32_t x2 = 0;
-  int32_t y2 = 0;
-};
 
 // What the 2D layers keep for a run: the pictures loaded for the 2D kinds' slots, the text
 // list and its fonts, and the editor's sprite highlight.
@@ -53,12 +46,10 @@ struct Layers2dState {
 // numbered animation frames only when `animationFrames` is set.
 int32_t load2dResources(Engine& engine, const ResourceLoadRequest& request, bool animationFrames = true);
 
-// Before the 3D scene. `viewportFills` are filled with `fillColour` (0x00RRGGBB) after the
-// backgrounds: the cameras' viewports in background mode 2 and up (empty otherwise).
-void drawLayersBeforeScene(Engine& engine, std::span<const FillRect> viewportFills = {},
-                           uint32_t fillColour = 0);
-// After the 3D scene: sprites, counters, the text list, and the debug line when a brain
-// asked for it.
+// Before the 3D scene: FRAME pictures, then backgrounds.
+void drawLayersBeforeScene(Engine& engine);
+// After the 3D scene: the shown picture, sprites and counters, the text list, the debug line
+// when a brain asked for it, and a pending flash.
 void drawLayersAfterScene(Engine& engine);
 
 // FRAME countdowns after the run's silent first draw, and after a lost surface is restored
@@ -73,6 +64,9 @@ void resetFrameCountdowns(Engine& engine, int32_t count, bool visibleOnly);
 // `bmp_show`: the picture (0xAARRGGBB pixels, w x h) is shown over the whole surface from the
 // next frame on, scaled to it; with no pixels, none is.
 void showPicture(Engine& engine, const uint32_t* argb, int32_t w, int32_t h);
+
+// The debug line's text: "Debug value: -2 (HEX: 0xFFFFFFFE)".
+std::string debugLineText(int32_t value);
 
 // Empties the text list: the start of every tick.
 void startTextList(Engine& engine);

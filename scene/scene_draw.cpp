@@ -65,6 +65,14 @@ void drawScene(SceneState& scene, gfx::Renderer& renderer, const EngineMemory& m
   // costs no more than any other.
   for (const auto& mesh : scene.preparing) mesh->vertexArray();
   scene.preparing.clear();
+  // In background mode 2 and up every camera's viewport is filled before any camera draws:
+  // like the 2D backgrounds, the fills lie under the whole 3D image, so a camera whose
+  // viewport overlaps another's does not wipe what the other has drawn there.
+  if (scene.settings.backgroundMode >= 2) {
+    forEachCamera(scene, memory, elementCount, [&](gfx::Viewport& viewport) {
+      renderer.fill(viewport, surfaceHeight, scene.backdropRoot->background());
+    });
+  }
   forEachCamera(scene, memory, elementCount, [&](gfx::Viewport& viewport) {
     faceCamera(scene, viewport);
     renderer.clearDepth(viewport, surfaceHeight);
@@ -74,8 +82,6 @@ void drawScene(SceneState& scene, gfx::Renderer& renderer, const EngineMemory& m
       renderer.render(viewport, *scene.backdropRoot, surfaceHeight);
       // The background lies behind the whole world however near it is drawn.
       renderer.clearDepth(viewport, surfaceHeight);
-    } else if (scene.settings.backgroundMode >= 2) {
-      renderer.fill(viewport, surfaceHeight, scene.backdropRoot->background());
     }
     renderer.render(viewport, *scene.worldRoot, surfaceHeight);
     // A root with nothing under it would still cost a pass over the lights and the GL state.

@@ -15,7 +15,8 @@ namespace {
 // More digits after the point than this are not drawn: no 32-bit value needs them.
 constexpr int32_t kMaxDecimals = 64;
 
-// The file fontconfig offers for a family and weight, or "" when it has none at all.
+}  // namespace
+
 std::string fontFile(const std::string& family, int32_t weight) {
   FcPattern* pattern = FcPatternCreate();
   if (pattern == nullptr) return {};
@@ -34,8 +35,6 @@ std::string fontFile(const std::string& family, int32_t weight) {
   FcPatternDestroy(pattern);
   return file;
 }
-
-}  // namespace
 
 // Opened fonts by name, height and weight, for the length of a run.
 class FontCache {
@@ -100,8 +99,14 @@ namespace {
 // (x, y), cut to the canvas.
 void drawText(PixelCanvas& canvas, TTF_Font* font, std::string_view text, int32_t x, int32_t y,
               uint32_t rgb) {
-  if (text.empty()) return;
+  if (text.empty() || x >= canvas.width || y >= canvas.height) return;
   std::string cut(text.substr(0, kMaxDrawnText));
+  // Only the letters that start left of the surface's right edge are rendered: a long text in
+  // a large font would otherwise make a picture many times the surface's width every frame.
+  // Two more than fit whole keep a letter that is partly on the surface.
+  int extent = 0, count = 0;
+  if (x >= 0 && TTF_MeasureText(font, cut.c_str(), canvas.width - x, &extent, &count) == 0 && count >= 0)
+    cut.resize(std::min(cut.size(), static_cast<size_t>(count) + 2));
   // Brain texts are bytes of the Latin-1 range, which this call reads as they are.
   SDL_Color colour{static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8), static_cast<Uint8>(rgb), 255};
   SDL_Surface* glyphs = TTF_RenderText_Solid(font, cut.c_str(), colour);

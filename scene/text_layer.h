@@ -98,6 +98,10 @@ class TextLayer {
   std::unique_ptr<FontCache> cache_;
 };
 
+// The font file fontconfig offers for a family and weight (100 .. 900), or "" when it has
+// none at all: "Arial" gives Liberation Sans on a Debian system.
+std::string fontFile(const std::string& family, int32_t weight);
+
 // The text of a number entry: "-0.5" for -5 with 1 decimal, "12" for 12 with 0.
 std::string numberText(int32_t value, int32_t decimals);
 // A Windows colour value (r + 256 g + 65536 b) as 0x00RRGGBB.

@@ -1,7 +1,7 @@
 // The 2D layers in frames of the real binary: counters with their place values, separator and
-// sign; a sprite cut by its clip rectangle; a translucent sprite over a background in a 16-bit
-// mode; a FRAME element turned on late, drawn only after frame_refresh; printed text and
-// numbers at their positions and in their colours.
+// sign; a sprite cut by its clip rectangle; a translucent sprite over a background and over a
+// drawn 3D visual in a 16-bit mode; a FRAME element turned on late, drawn only after frame_refresh; printed
+// text and numbers at their positions and in their colours.
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/scene_run.h"
 #include "tests/support/quarn_process.h"
 #include "tests/support/test_support.h"
 
@@ -218,6 +219,50 @@ TEST_F(Layers2d, ATranslucentSpriteAveragesEachChannelWithTheBackgroundIn16Bits)
   EXPECT_EQ(shot.at(312, 112), 0x7B7D00u);
   EXPECT_EQ(shot.at(352, 112), 0xFF0000u);
   EXPECT_EQ(shot.at(401, 100), 0u);  // the fill ends at its corner, inclusive
+}
+
+// The 8-bit channel a 16-bit surface shows for c of max (31 or 63), and back.
+int widen(int c, int max) { return (c * 255 + max / 2) / max; }
+int narrow(int v, int max) { return (v * max + 127) / 255; }
+
+// Over the 3D image, not a 2D fill: the same scene is run without the sprite and with it, and
+// every pixel the translucent sprite covers is the per-channel 5-6-5 average of its own colour
+// and the visual's pixel there.
+TEST(Layers2dOverScene, ATranslucentSpriteAveragesWithTheDrawnVisualIn16Bits) {
+  namespace sc = test::scene;
+  auto withSprite = [](int startFlags) {
+    sc::Element ghost{"Ghost", 5, {"304", "224", "0"}};
+    ghost.aspect = "./ghost.bmp";
+    ghost.layout = "0/0/639/479/0x0";
+    ghost.brain = "translucent(element, 1)\r\n";
+    ghost.startFlags = startFlags;
+    sc::RunOptions options;
+    options.mouseX = options.mouseY = 5;
+    options.files = [](const fs::path& studio) {
+      writeIndexedBmp(studio / "ghost.bmp", std::vector<std::string>(32, std::string(32, '1')),
+                      {{'1', 0xF80000}});
+    };
+    return sc::runScene({sc::camera(), sc::light(), sc::Element{"Cube"}, ghost}, options);
+  };
+  sc::RunResult scene = withSprite(0), over = withSprite(1);
+  ASSERT_TRUE(scene.shot.valid() && over.shot.valid());
+  ASSERT_EQ(scene.shot.width(), 640);
+  int covered = 0;
+  for (int y = 224; y < 256; ++y)
+    for (int x = 304; x < 336; ++x) {
+      auto under = scene.shot.at(x, y);
+      ASSERT_FALSE(sc::nearColour(under, sc::kBlue))
+          << "the visual lies under the sprite at " << x << "," << y;
+      // Red 31 of 31 over the visual's 5-6-5 pixel, each channel's floor of the average.
+      std::array<int, 3> want{widen((31 + narrow(under[0], 31)) / 2, 31), widen(narrow(under[1], 63) / 2, 63),
+                              widen(narrow(under[2], 31) / 2, 31)};
+      ASSERT_EQ(over.shot.at(x, y), want) << x << "," << y;
+      ++covered;
+    }
+  EXPECT_EQ(covered, 32 * 32);
+  // Outside the sprite the two frames are the same.
+  EXPECT_EQ(over.shot.at(300, 240), scene.shot.at(300, 240));
+  EXPECT_EQ(over.shot.at(20, 20), scene.shot.at(20, 20));
 }
 
 // In display mode 32 (1024 x 768, 32-bit) rectangles given for 640 x 480 are scaled by 1.6 as

@@ -138,6 +138,22 @@ TEST(SceneBackdrop, BackgroundModesAndHoodTypes) {
   EXPECT_TRUE(blank.shot.sameAs(none.shot));
 }
 
+// In mode 2 every viewport is filled before any camera draws: a second camera whose viewport
+// lies over the first one's cube, looking away from it, leaves the cube showing there.
+TEST(SceneBackdrop, ViewportFillsLieUnderEveryCamerasImage) {
+  Element cube{"Cube"};
+  RunResult r =
+      runWithBackdrop({sceneCamera(2), sceneCamera(2, 92160, "200/120/439/359/0/20&40/8"), light(), cube});
+  ASSERT_TRUE(r.shot.valid());
+  auto middle = r.shot.at(320, 240);
+  EXPECT_FALSE(nearColour(middle, kBlue)) << "the cube, not the second camera's fill";
+  EXPECT_NEAR(middle[0], middle[2], 24);
+  EXPECT_GT(middle[0], 60);
+  // Where neither camera draws anything, the fill shows.
+  EXPECT_TRUE(nearColour(r.shot.at(210, 130), kBlue));
+  EXPECT_TRUE(nearColour(r.shot.at(20, 20), kBlue));
+}
+
 TEST(SceneBackdrop, AMissingPictureShowsTheErrorPictureAndSaysSo) {
   Backdrop missing;
   missing.picture = "./bckgrnds/nothere.bmp";

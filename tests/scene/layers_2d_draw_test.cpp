@@ -1,5 +1,5 @@
 // The two drawing phases of the 2D layers on a real back surface (OpenGL on llvmpipe, in this
-// process): background and viewport fills, FRAME countdowns, a phase with nothing to draw
+// process): FRAME pictures under background fills, FRAME countdowns, a phase with nothing to draw
 // leaving the surface alone, and a flash covering one frame.
 
 #include <SDL2/SDL.h>
@@ -83,19 +83,15 @@ struct Layers2dDraw : ::testing::Test {
   test::ScratchDir dir;
 };
 
-TEST_F(Layers2dDraw, BeforeTheSceneFramesThenBackgroundsThenViewportFills) {
+TEST_F(Layers2dDraw, BeforeTheSceneFramesThenBackgrounds) {
   engine->platform->settings.displayMode = 1;
   record(1).clip.x1 = 2;
-  const FillRect viewport{100, 100, 109, 104};
-  drawLayersBeforeScene(*engine, std::span(&viewport, 1), 0xFF0000);
+  drawLayersBeforeScene(*engine);
   std::vector<uint8_t> p = pixels();
   EXPECT_EQ(at(p, 10, 20), (std::array<int, 3>{0, 255, 0}));
   EXPECT_EQ(at(p, 29, 39), (std::array<int, 3>{0, 255, 0}));
   EXPECT_NE(at(p, 30, 39), (std::array<int, 3>{0, 255, 0}));  // the FRAME picture around it
   EXPECT_NE(at(p, 30, 39), (std::array<int, 3>{0, 0, 0}));
-  EXPECT_EQ(at(p, 100, 100), (std::array<int, 3>{255, 0, 0}));
-  EXPECT_EQ(at(p, 109, 104), (std::array<int, 3>{255, 0, 0}));
-  EXPECT_NE(at(p, 110, 104), (std::array<int, 3>{255, 0, 0}));
   EXPECT_EQ(record(1).clip.x1, 1);  // one redraw used
 
   // In another display mode FRAME pictures are not drawn and their countdown stays.
@@ -131,6 +127,105 @@ TEST_F(Layers2dDraw, AFlashCoversOneFrame) {
   fillSurface(0);
   drawLayersAfterScene(*engine);
   EXPECT_EQ(at(pixels(), 320, 240), (std::array<int, 3>{0, 0, 0}));
+}
+
+// A palette-indexed BMP of `rows` ('0' transparent), with palette entry i as colours[i].
+void writeSpriteBmp(const fs::path& path, const std::vector<std::string>& rows,
+                    const std::vector<SDL_Color>& colours) {
+  int w = static_cast<int>(rows[0].size()), h = static_cast<int>(rows.size());
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 8, SDL_PIXELFORMAT_INDEX8);
+  SDL_SetPaletteColors(s->format->palette, colours.data(), 0, static_cast<int>(colours.size()));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      static_cast<uint8_t*>(s->pixels)[y * s->pitch + x] = static_cast<uint8_t>(rows[y][x] - '0');
+  ASSERT_EQ(SDL_SaveBMP(s, path.c_str()), 0);
+  SDL_FreeSurface(s);
+}
+
+// After the scene, in this order: sprites in element order (a later one over an earlier one),
+// the text list over them, then the debug bar along the bottom.
+TEST_F(Layers2dDraw, AfterTheSceneSpritesInElementOrderThenTextThenTheDebugLine) {
+  record(0).flags = record(1).flags = 0;
+  engine->world->lastElement = 3;
+  const std::vector<SDL_Color> palette = {{0, 0, 0, 255}, {255, 0, 0, 255}, {0, 255, 0, 255}};
+  writeSpriteBmp(dir / "red.bmp", std::vector<std::string>(8, "11111111"), palette);
+  writeSpriteBmp(dir / "green.bmp", std::vector<std::string>(8, "22222222"), palette);
+  element(2, 5, (dir / "red.bmp").string());
+  element(3, 5, (dir / "green.bmp").string());
+  for (int i : {2, 3}) record(i).clip = {0, 0, 639, 479, 0, 0};
+  record(2).position = {100, 100, 0};
+  record(3).position = {200, 100, 0};  // under the text
+  TextLayer& text = engine->scene->layers2d.text;
+  text.setColour(255, 255, 255);
+  text.print("MMMM", 0, 200, 96);
+  engine->run.debugRequested = true;
+  engine->run.debugValue = -2;
+  fillSurface(0);
+  drawLayersAfterScene(*engine);
+  std::vector<uint8_t> p = pixels();
+  EXPECT_EQ(at(p, 101, 101), (std::array<int, 3>{255, 0, 0}));
+  int white = 0, green = 0;
+  for (int y = 100; y < 108; ++y)
+    for (int x = 200; x < 208; ++x) {
+      white += at(p, x, y) == std::array<int, 3>{255, 255, 255};
+      green += at(p, x, y) == std::array<int, 3>{0, 255, 0};
+    }
+  EXPECT_GT(white, 0);  // the text over the sprite
+  EXPECT_GT(green, 0);
+  EXPECT_EQ(white + green, 64);
+  // The debug bar: the bottom 18 rows, with white text on it.
+  const auto bar = at(p, 639, 479);
+  EXPECT_GT(bar[2], 0);
+  EXPECT_EQ(bar[0], 0);
+  EXPECT_EQ(at(p, 639, 462), bar);
+  EXPECT_EQ(at(p, 639, 461), (std::array<int, 3>{0, 0, 0}));
+  int lit = 0;
+  for (int y = 462; y < 480; ++y)
+    for (int x = 0; x < 320; ++x) lit += at(p, x, y) == std::array<int, 3>{255, 255, 255};
+  EXPECT_GT(lit, 40);
+  EXPECT_EQ(debugLineText(-2), "Debug value: -2 (HEX: 0xFFFFFFFE)");
+  EXPECT_EQ(debugLineText(255), "Debug value: 255 (HEX: 0x000000FF)");
+
+  // Overlapping, the later element is drawn over the earlier.
+  engine->run.debugRequested = false;
+  text.startList();
+  record(3).position = {104, 104, 0};
+  drawLayersAfterScene(*engine);
+  p = pixels();
+  EXPECT_EQ(at(p, 105, 105), (std::array<int, 3>{0, 255, 0}));
+  EXPECT_EQ(at(p, 103, 103), (std::array<int, 3>{255, 0, 0}));
+}
+
+// The editor's selected sprite shows its shape in palette colour 0 and 255 on alternate frames.
+TEST_F(Layers2dDraw, TheHighlightedSpriteAlternatesBetweenPaletteColours0And255) {
+  record(0).flags = record(1).flags = 0;
+  std::vector<SDL_Color> palette(256, SDL_Color{0, 0, 0, 255});
+  palette[0] = {0, 0, 255, 255};
+  palette[1] = {255, 0, 0, 255};
+  palette[255] = {255, 255, 0, 255};
+  writeSpriteBmp(dir / "ring.bmp", {"111", "101", "111"}, palette);
+  element(2, 5, (dir / "ring.bmp").string());
+  record(2).clip = {0, 0, 639, 479, 0, 0};
+  record(2).position = {10, 10, 0};
+  Layers2dState& state = engine->scene->layers2d;
+  state.highlightSprite = 2;
+  std::vector<std::array<int, 3>> seen;
+  for (int frame = 0; frame < 3; ++frame) {
+    fillSurface(0);
+    drawLayersAfterScene(*engine);
+    std::vector<uint8_t> p = pixels();
+    EXPECT_EQ(at(p, 11, 11), (std::array<int, 3>{0, 0, 0}));  // a transparent pixel stays so
+    EXPECT_EQ(at(p, 12, 12), at(p, 10, 10));
+    seen.push_back(at(p, 10, 10));
+  }
+  EXPECT_EQ(seen[0], (std::array<int, 3>{0, 0, 255}));
+  EXPECT_EQ(seen[1], (std::array<int, 3>{255, 255, 0}));
+  EXPECT_EQ(seen[2], seen[0]);
+  // Not selected, it shows its own colours.
+  state.highlightSprite = -1;
+  fillSurface(0);
+  drawLayersAfterScene(*engine);
+  EXPECT_EQ(at(pixels(), 10, 10), (std::array<int, 3>{255, 0, 0}));
 }
 
 }  // namespace

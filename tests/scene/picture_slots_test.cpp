@@ -82,6 +82,20 @@ TEST_F(PictureSlotsTest, UnusablePicturesAreReplacedByTheirKindsSubstitute) {
     EXPECT_TRUE(warned("sprites/default_.pcx")) << name;
     EXPECT_TRUE(warned(name)) << name;
   }
+  // A picture of a depth that is not read, as a FRAME, a BACKGROUND or a COUNTER: each kind's
+  // substitute, said in the log.
+  struct KindCase {
+    int kind;
+    const char* substitute;
+  } kinds[] = {{6, "frames/default_.pcx"}, {7, "bckgrnds/default_.pcx"}, {8, "counters/default_.pcx"}};
+  for (const KindCase& k : kinds) {
+    warnings.clear();
+    slots.clear();
+    ASSERT_EQ(slots.load(memory, k.kind, (dir / "truecolour.bmp").string(), 1, format, true, warn), 1);
+    EXPECT_TRUE(warned("not an 8-bit picture")) << k.kind;
+    EXPECT_TRUE(warned(k.substitute)) << k.kind;
+  }
+  EXPECT_NE(slots.glyphs(1), nullptr);
   // A picture that is no glyph strip: the default strip.
   writeIndexedBmp(dir / "plain.bmp", 20, 4, 1);
   ASSERT_EQ(slots.load(memory, 8, (dir / "plain.bmp").string(), 2, format, true, warn), 1);

@@ -1,10 +1,12 @@
 // The text list and its drawing: number texts, the words entries take, the cap on the list,
-// and text drawn in its colour, cut at the surface's edges.
+// text drawn in its colour, cut at the surface's edges, and the fonts it is drawn in.
 
 #include "scene/text_layer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -81,6 +83,59 @@ TEST(TextLayer, TextIsDrawnInItsColourAtItsPlaceAndCutAtTheEdges) {
         }
       }
   }
+}
+
+// The rows and columns a canvas has lit (any pixel not black), as {left, top, right, bottom}.
+std::array<int, 4> litBox(const PixelCanvas& c) {
+  std::array<int, 4> box{c.width, c.height, -1, -1};
+  for (int y = 0; y < c.height; ++y)
+    for (int x = 0; x < c.width; ++x) {
+      uint32_t v = 0;
+      std::memcpy(&v, c.row(y) + x * c.bytesPerPixel(), c.bytesPerPixel());
+      if (v == 0) continue;
+      box = {std::min(box[0], x), std::min(box[1], y), std::max(box[2], x), std::max(box[3], y)};
+    }
+  return box;
+}
+
+// One text drawn alone in one font.
+PixelCanvas drawnIn(TextLayer& text, int32_t font, const char* what) {
+  text.startList();
+  text.setColour(255, 255, 255);
+  text.print(what, font, 2, 2);
+  PixelCanvas canvas = makeCanvas(400, 120, 16);
+  std::string problem;
+  EXPECT_TRUE(text.draw(canvas, &problem)) << problem;
+  return canvas;
+}
+
+TEST(TextLayer, ArialIsFoundThroughFontconfigAndFontSetReplacesOneFont) {
+  EXPECT_NE(fontFile("Arial", 400).find("LiberationSans-Regular"), std::string::npos)
+      << fontFile("Arial", 400);
+  EXPECT_NE(fontFile("Arial", 700).find("LiberationSans-Bold"), std::string::npos) << fontFile("Arial", 700);
+
+  TextLayer text;
+  PixelCanvas plain = drawnIn(text, 0, "Hg");
+  auto box = litBox(plain);
+  // The line from the top of the tallest letter to the bottom of the lowest is 28 rows at most.
+  EXPECT_LE(box[3] - box[1] + 1, kDefaultFontHeight);
+  EXPECT_GT(box[3] - box[1] + 1, kDefaultFontHeight * 2 / 3);
+
+  text.setFont(3, {"Arial", 56, 400});
+  text.setFont(4, {"Liberation Serif", 28, 400});
+  text.setFont(5, {"Arial", 28, 700});
+  auto tall = litBox(drawnIn(text, 3, "Hg"));
+  EXPECT_GT(tall[3] - tall[1], (box[3] - box[1]) * 17 / 10);
+  EXPECT_NE(drawnIn(text, 4, "Hg").bytes, plain.bytes);  // another family
+  auto pixelsOf = [](const PixelCanvas& c) {
+    size_t n = 0;
+    for (size_t i = 0; i < c.bytes.size(); i += 2) n += c.bytes[i] != 0 || c.bytes[i + 1] != 0;
+    return n;
+  };
+  EXPECT_GT(pixelsOf(drawnIn(text, 5, "Hg")), pixelsOf(plain) * 12 / 10);  // bold
+  // The other fonts are as they were.
+  EXPECT_EQ(drawnIn(text, 0, "Hg").bytes, plain.bytes);
+  EXPECT_EQ(drawnIn(text, 15, "Hg").bytes, plain.bytes);
 }
 
 }  // namespace
