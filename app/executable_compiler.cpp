@@ -242,7 +242,18 @@ void Compilation::copyElementFile(std::string& field) {
   std::string path = lowerCase(absolutePath(field, base_));
   bool noEncrypt = engine_.noEncrypt;
   if (path.ends_with(".x")) {
-    if (!fileIsPresent(path)) path = base_ + "xvisuals/default_.x";
+    if (!fileIsPresent(path)) {
+      // A missing model and no default: nothing to copy, which is no failed write.
+      std::string fallback = base_ + "xvisuals/default_.x";
+      if (!fileIsPresent(fallback)) {
+        if (warnedMissing_.insert(path).second)
+          engine_.log.warn("Neither " + path + " nor its default " + fallback +
+                           " exists; the game goes without it");
+        field = "./" + fileNameOf(path);
+        return;
+      }
+      path = fallback;
+    }
     copyModel(path);
     std::string stem = path.substr(0, path.size() - 2);
     for (int n = 2; n <= 999; ++n) {

@@ -3,6 +3,7 @@
 // the folder has been moved elsewhere; what goes in plain or scrambled; levels that cannot be
 // compiled; a game folder that cannot be emptied; levels tampered with after compiling.
 
+#include <elf.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,18 +26,20 @@ const std::string kCameraLine =
     "Camera|./cameras/default_.03d|./sounds/null_.wav|-|0|1.5|-6|0|0|0|0.000|0.000|0.000|0|0|0|0.000|0.000|"
     "0.000|0|0|0|0.000|0.000|0.000|0|0|0|0|0|1|0|1|0|1/1/2/1020|0|160/120/479/359/0/20&40/7|0/1|4096/2/50/0|"
     "14815378";
-// A visual element whose aspect is `aspect`.
-std::string visualLine(const std::string& name, const std::string& aspect) {
+// An element of `kind` (a visual unless told) whose aspect is `aspect`.
+std::string visualLine(const std::string& name, const std::string& aspect, int kind = 11) {
   return name + "|" + aspect +
-         "|./sounds/null_.wav|-|1|0|0|0|0|0|0|0|0|0|0|0|0|0|0.5|0|0|0|0|30|0|0|0|0|0|0|1|1.000|1|0|0|11|0|0/"
+         "|./sounds/null_.wav|-|1|0|0|0|0|0|0|0|0|0|0|0|0|0|0.5|0|0|0|0|30|0|0|0|0|0|0|1|1.000|1|0|0|" +
+         std::to_string(kind) +
+         "|0|0/"
          "1|0|0|0|"
          "1.000|1.000|1.000|0|0|0|0";
 }
 
 // A camera with `brain` and two elements sharing one visual.
 std::string project(const std::string& brain) {
-  return ";Level\r\n3\r\n" + kCameraLine + "\r\n" + visualLine("Ball", "./visuals/ball.v3d") + "\r\n" +
-         visualLine("Twin", "./visuals/ball.v3d") + "\r\n|0|\r\n@0\r\n" + brain + "@1\r\n@2\r\n";
+  return ";Level\r\n3\r\n" + kCameraLine + "\r\n" + visualLine("Ball", "./visuals/Ball.v3d") + "\r\n" +
+         visualLine("Twin", "./visuals/Ball.v3d") + "\r\n|0|\r\n@0\r\n" + brain + "@1\r\n@2\r\n";
 }
 
 int32_t wordAt(const std::string& bytes, size_t index) {
@@ -52,13 +55,45 @@ std::string unscrambled(std::string bytes) {
 
 const std::string kMarker = "\x40\x48\x83\xC0\x03\x83\xE8\x03";
 
+// Where a function's code lies in an ELF program file: its symbol's offset in the file and its
+// size; {0, 0} when the program has no symbol of that name.
+struct CodeSpan {
+  size_t offset = 0, size = 0;
+};
+CodeSpan functionInFile(const std::string& elf, const std::string& symbol) {
+  auto at = [&](size_t offset, auto& value) {
+    if (offset + sizeof value <= elf.size()) std::memcpy(&value, elf.data() + offset, sizeof value);
+  };
+  Elf64_Ehdr header{};
+  at(0, header);
+  if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 || header.e_ident[EI_CLASS] != ELFCLASS64) return {};
+  std::vector<Elf64_Shdr> sections(header.e_shnum);
+  for (size_t i = 0; i < sections.size(); ++i) at(header.e_shoff + i * sizeof(Elf64_Shdr), sections[i]);
+  for (const Elf64_Shdr& table : sections) {
+    if (table.sh_type != SHT_SYMTAB || table.sh_link >= sections.size()) continue;
+    const Elf64_Shdr& names = sections[table.sh_link];
+    for (size_t k = 0; k < table.sh_size / sizeof(Elf64_Sym); ++k) {
+      Elf64_Sym sym{};
+      at(table.sh_offset + k * sizeof(Elf64_Sym), sym);
+      if (sym.st_shndx == SHN_UNDEF || sym.st_shndx >= sections.size()) continue;
+      size_t name = names.sh_offset + sym.st_name;
+      if (name >= elf.size() || std::strcmp(elf.c_str() + name, symbol.c_str()) != 0) continue;
+      const Elf64_Shdr& in = sections[sym.st_shndx];
+      return {static_cast<size_t>(sym.st_value - in.sh_addr + in.sh_offset),
+              static_cast<size_t>(sym.st_size)};
+    }
+  }
+  return {};
+}
+
 struct Executable : ::testing::Test {
   test::ScratchDir dir;
   fs::path studio;
   fs::path game;
 
   Executable() {
-    studio = dir / "studio";
+    // Capitals in the studio's path and in file names: the files are found as they are named.
+    studio = dir / "My Studio";
     game = studio / "quarnexe";
     test::copyStudio(studio);
     fs::create_directories(studio / "projects/game");
@@ -69,7 +104,7 @@ struct Executable : ::testing::Test {
     test::writeFile(studio / "projects/game/two.prj",
                     project("global_set(8, global(7) + 1)\r\nexit(-2)\r\n"));
     test::writeFile(studio / "visuals/skin.bmp", "skin pixels of the ball");
-    test::writeFile(studio / "visuals/ball.v3d", "part|./visuals/skin.bmp|./visuals/ball.3ds\r\n");
+    test::writeFile(studio / "visuals/Ball.v3d", "part|./visuals/skin.bmp|./visuals/ball.3ds\r\n");
     test::writeFile(studio / "images/wait_.bmp", "a loading picture");
     test::writeFile(studio / "runmode.ini", "./projects/demo/demo.prj\r\n6\r\n0\r\n");
   }
@@ -135,16 +170,26 @@ TEST_F(Executable, TheLevelsPlayFromTheGameFolderAndFromACopyMovedElsewhere) {
   EXPECT_EQ(unscrambled(test::readFile(game / skin)), "skin pixels of the ball");
   EXPECT_EQ(unscrambled(test::readFile(game / "wait_.bmp")), "a loading picture");
 
-  // The game's program carries no editor code: the stretch between the markers is blank.
+  // The game's program carries no editor code: the stretch between the markers is blank, and
+  // it holds the code of the editor tasks (markers that came out side by side would blank
+  // nothing of it).
   std::string original = test::readFile(studio / "runtime/quarnexe");
   std::string copy = test::readFile(game / "quarnexe");
   size_t start = original.find(kMarker);
   size_t end = original.find(kMarker, start + 1);
   ASSERT_NE(end, std::string::npos);
   EXPECT_EQ(original.find(kMarker, end + 1), std::string::npos) << "the markers stand exactly twice";
-  EXPECT_NE(original.substr(start + 1, end - start - 1), std::string(end - start - 1, '\0'));
   EXPECT_EQ(copy.substr(start + 1, end - start - 1), std::string(end - start - 1, '\0'));
   EXPECT_EQ(copy.substr(end, 8), kMarker);
+  for (const char* task :
+       {"_ZN5quarn7testRunERNS_6EngineE", "_ZN5quarn12_GLOBAL__N_122executableCompilerTaskERNS_6EngineE",
+        "_ZN5quarn12_GLOBAL__N_113runEditorTaskERNS_6EngineERKNS_11RunModeFileE"}) {
+    CodeSpan code = functionInFile(original, task);
+    ASSERT_GT(code.size, 0u) << task << " is not among the program's symbols";
+    EXPECT_GT(code.offset, start) << task;
+    EXPECT_LE(code.offset + code.size, end) << task;
+    EXPECT_NE(original.substr(code.offset, code.size), std::string(code.size, '\0')) << task;
+  }
 
   // Moved to a folder of another name (with a space) and started from elsewhere, it plays.
   fs::path moved = dir / "elsewhere/My Game";
@@ -226,6 +271,66 @@ TEST_F(Executable, WithNoEncryptOnlyTheLevelsAreScrambled) {
   EXPECT_TRUE(fs::exists(game / "noencrypt.txt"));
 }
 
+// An .x model goes in under its own name with its frames and the textures it names (their .pcx
+// twins plain), a sprite under its hash name with its numbered companions; all scrambled, and
+// the game reads them back: the model has its size and none of the files is reported.
+TEST_F(Executable, ModelsWithFramesAndTexturesAndSpritesWithCompanionsGoInScrambled) {
+  fs::path testdata = test::testdataDir();
+  fs::create_directories(studio / "xvisuals");
+  fs::create_directories(studio / "sprites");
+  std::map<std::string, fs::path> sources = {
+      {"xvisuals/Tiger.x", testdata / "x/tiger.x"},
+      {"xvisuals/Tiger_002.x", testdata / "x/test_cube_text.x"},
+      {"xvisuals/tiger.bmp", testdata / "x/tiger.bmp"},
+      {"sprites/Run.pcx", testdata / "pcx/indexed8.pcx"},
+      {"sprites/Run.002", testdata / "pcx/01r_00.pcx"},
+      {"sprites/Run.003", testdata / "pcx/256-palette.pcx"},
+  };
+  for (const auto& [name, from] : sources) fs::copy_file(from, studio / name);
+  test::writeFile(studio / "xvisuals/tiger.pcx", "the texture's twin");
+  test::writeFile(studio / "projects/game/models.prj",
+                  ";Level\r\n4\r\n" + kCameraLine + "\r\n" + visualLine("Tiger", "./xvisuals/Tiger.x", 13) +
+                      "\r\n" + visualLine("Runner", "./sprites/Run.pcx", 5) + "\r\n" +
+                      visualLine("Ghost", "./xvisuals/gone.x", 13) +
+                      "\r\n|0|\r\n@0\r\nexit(-2)\r\n@1\r\n@2\r\n@3\r\n");
+  list({"./projects/game/models.prj"});
+  std::string log = compile();
+  // A model missing with no default to stand for it is said so; it is no failed write.
+  EXPECT_NE(log.find("gone.x nor its default"), std::string::npos) << log;
+  ASSERT_NE(log.find("The stand-alone version"), std::string::npos) << log;
+
+  std::string level = unscrambled(test::readFile(game / "level001.prj"));
+  EXPECT_NE(level.find("Tiger|./tiger.x|"), std::string::npos) << level;
+  size_t runner = level.find("Runner|./");
+  ASSERT_NE(runner, std::string::npos) << level;
+  std::string strip = level.substr(runner + 9, 12);
+  ASSERT_TRUE(strip.ends_with(".dat")) << level;
+  std::string stem = strip.substr(0, 9);
+  std::map<std::string, fs::path> copies = {
+      {"tiger.x", sources["xvisuals/Tiger.x"]},     {"tiger_002.x", sources["xvisuals/Tiger_002.x"]},
+      {"tiger.bmp", sources["xvisuals/tiger.bmp"]}, {strip, sources["sprites/Run.pcx"]},
+      {stem + "002", sources["sprites/Run.002"]},   {stem + "003", sources["sprites/Run.003"]},
+  };
+  for (const auto& [name, from] : copies) {
+    std::string stored = test::readFile(game / name);
+    std::string original = test::readFile(from);
+    EXPECT_TRUE(!stored.empty() && stored != original) << name << " is there, scrambled";
+    EXPECT_TRUE(unscrambled(stored) == original) << name << " unscrambles to its source";
+  }
+  EXPECT_FALSE(fs::exists(game / (stem + "004")));
+  EXPECT_EQ(test::readFile(game / "tiger.pcx"), "the texture's twin");
+
+  std::string played = play(game, dir.path());
+  nlohmann::json dump = nlohmann::json::parse(test::readFile(game / "dump.json"));
+  ASSERT_EQ(dump["elements"][1]["name"], "Tiger");
+  for (int axis = 0; axis < 3; ++axis)
+    EXPECT_GT(dump["elements"][1]["words"][15 + axis].get<int32_t>(),
+              dump["elements"][1]["words"][18 + axis].get<int32_t>())
+        << "the model's box, axis " << axis;
+  for (const std::string& name : {std::string("Tiger"), std::string("tiger"), stem})
+    EXPECT_EQ(played.find(name), std::string::npos) << name << "\n" << played;
+}
+
 TEST_F(Executable, LevelsThatCannotBeCompiledAreLeftOutAndSaidSo) {
   fs::create_directories(studio / "projects/game/folder.prj");
   test::writeFile(studio / "projects/game/bad.prj", project("if\r\n"));
@@ -285,7 +390,7 @@ TEST_F(Executable, TheGameTitleIsWrittenIntoTheProgramCutTo32Characters) {
   list({"./projects/game/one.prj"});
   std::string paths;
   for (int i = 1; i <= 23; ++i)
-    paths += (i == 17 ? "A title of forty characters, cut at 32!" : "") + std::string("\r\n");
+    paths += (i == 17 ? "A title of forty characters, cut at 32!!" : "") + std::string("\r\n");
   test::writeFile(studio / "data/curpaths.ini", paths);
   compile();
   std::string program = test::readFile(game / "quarnexe");
