@@ -116,9 +116,11 @@ struct Executable : ::testing::Test {
   }
 
   // The RunMode 6 screen, told to create the executable; its boxes take their first buttons.
-  std::string compile() {
+  // `then` follows the key: the boxes read it as a user's input ("1 tap DELETE\n" answers the
+  // first box with its second button).
+  std::string compile(const std::string& then = "") {
     fs::remove(studio / "quarn.log");
-    test::writeFile(studio / "script.txt", "1 tap X\n");
+    test::writeFile(studio / "script.txt", "1 tap X\n" + then);
     test::ProcessResult r = test::runProgram(
         studio / "quarn", studio, {},
         {{"QUARN_LOG", (studio / "quarn.log").string()}, {"QUARN_SCRIPT", "script.txt"}}, 120, true);
@@ -349,6 +351,14 @@ TEST_F(Executable, LevelsThatCannotBeCompiledAreLeftOutAndSaidSo) {
 
 TEST_F(Executable, NothingOutsideTheGameFolderIsDeleted) {
   list({"./projects/game/one.prj"});
+  // " ABORT " at the confirmation: the folder is left as it was.
+  fs::create_directories(game);
+  test::writeFile(game / "old.dat", "old");
+  std::string aborted = compile("1 tap DELETE\n");
+  EXPECT_NE(aborted.find("Executable compilation. Please confirm:"), std::string::npos) << aborted;
+  EXPECT_EQ(test::readFile(game / "old.dat"), "old");
+  EXPECT_FALSE(fs::exists(game / "level001.prj"));
+
   fs::create_directories(dir / "outside");
   test::writeFile(dir / "outside/precious.txt", "keep me");
   fs::create_directories(game / "sub");
