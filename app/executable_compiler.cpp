@@ -37,6 +37,9 @@ constexpr const char* kDataFiles[] = {"resume_.bmp", "end_.bmp",  "atan.bin",   
                                       "hood2b.x",    "hood3b.x",  "hood4b.x"};
 // Copied from the program folder when present.
 constexpr const char* kFolderFiles[] = {"config.ini", "noencrypt.txt"};
+// The outside settings program that edits config.ini, copied beside the game when the program
+// folder holds it.
+constexpr const char* kSettingsProgram = "config";
 // The launcher's texts and the game's readme, from the data folder when present.
 constexpr const char* kLauncherTexts[] = {"readme.txt", "notice.txt", "order.txt"};
 
@@ -108,6 +111,7 @@ class Compilation {
   bool compileLevel(int index, const std::string& entry);
   void copyElementFile(std::string& field);
   void copyModel(const std::string& path);
+  void copyExecutable(const std::string& source, const std::string& target);
   void copyTail();
   void message(const std::string& text) { editorMessageBox(engine_, text, " OK ", ""); }
   void progress(const std::string& text) { editorMessageBox(engine_, text, "", ""); }
@@ -292,6 +296,12 @@ void Compilation::copyElementFile(std::string& field) {
   field = "./" + name;
 }
 
+// A program that the game folder carries as it is, when the source is there.
+void Compilation::copyExecutable(const std::string& source, const std::string& target) {
+  if (!fileIsPresent(source)) return;
+  copy(plainCopy(source, target) && chmod(target.c_str(), 0755) == 0, target);
+}
+
 void Compilation::copyModel(const std::string& path) {
   std::string target = folder_ + fileNameOf(path);
   copy(scrambleCopy(path, target, engine_.noEncrypt), target);
@@ -320,13 +330,10 @@ void Compilation::copyTail() {
   copy(plainCopy(skin, folder_ + "panels.pcx"), folder_ + "panels.pcx");
   for (const char* name : kFolderFiles)
     if (fileIsPresent(base_ + name)) copy(plainCopy(base_ + name, folder_ + name), folder_ + name);
+  copyExecutable(base_ + kSettingsProgram, folder_ + kSettingsProgram);
   for (const char* name : kLauncherTexts)
     if (fileIsPresent(data + name)) copy(plainCopy(data + name, folder_ + name), folder_ + name);
-  if (fileIsPresent(runtime + kLauncherName)) {
-    std::string target = folder_ + kLauncherName;
-    bool ok = plainCopy(runtime + kLauncherName, target) && chmod(target.c_str(), 0755) == 0;
-    copy(ok, target);
-  }
+  copyExecutable(runtime + kLauncherName, folder_ + kLauncherName);
 
   loadList(list_, "", base_);
   copy(replaceFile(folder_ + "multilev.ini", gameLevelsText(list_)), folder_ + "multilev.ini");

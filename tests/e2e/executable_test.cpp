@@ -252,6 +252,8 @@ TEST_F(Executable, WithNoEncryptOnlyTheLevelsAreScrambled) {
   test::writeFile(studio / "noencrypt.txt", "");
   test::writeFile(studio / "images/wait_.avi", "a video");
   test::writeFile(studio / "data/ssmod.bin", "screen saver");
+  test::writeFile(studio / "config", "#!/bin/sh\n");  // the outside settings program
+  fs::permissions(studio / "config", fs::perms::owner_all);
   // A level that shares its Ball over the network.
   std::string shared = project("exit(-2)\r\n");
   shared.replace(shared.find("\r\n|0|\r\n"), 7, "\r\n|0|Ball\r\n");
@@ -271,6 +273,8 @@ TEST_F(Executable, WithNoEncryptOnlyTheLevelsAreScrambled) {
   EXPECT_EQ(test::readFile(game / skin), "skin pixels of the ball");
   EXPECT_EQ(test::readFile(game / "wait_.bmp"), "a loading picture");
   EXPECT_TRUE(fs::exists(game / "noencrypt.txt"));
+  EXPECT_EQ(test::readFile(game / "config"), "#!/bin/sh\n");
+  EXPECT_NE(fs::status(game / "config").permissions() & fs::perms::owner_exec, fs::perms::none);
 }
 
 // An .x model goes in under its own name with its frames and the textures it names (their .pcx
