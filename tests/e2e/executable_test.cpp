@@ -284,6 +284,7 @@ TEST_F(Executable, ModelsWithFramesAndTexturesAndSpritesWithCompanionsGoInScramb
   fs::path testdata = test::testdataDir();
   fs::create_directories(studio / "xvisuals");
   fs::create_directories(studio / "sprites");
+  fs::create_directories(studio / "bckgrnds");
   std::map<std::string, fs::path> sources = {
       {"xvisuals/Tiger.x", testdata / "x/tiger.x"},
       {"xvisuals/Tiger_002.x", testdata / "x/test_cube_text.x"},
@@ -291,6 +292,7 @@ TEST_F(Executable, ModelsWithFramesAndTexturesAndSpritesWithCompanionsGoInScramb
       {"sprites/Run.pcx", testdata / "pcx/indexed8.pcx"},
       {"sprites/Run.002", testdata / "pcx/01r_00.pcx"},
       {"sprites/Run.003", testdata / "pcx/256-palette.pcx"},
+      {"bckgrnds/Sky.bmp", testdata / "bmp/pal8.bmp"},
   };
   for (const auto& [name, from] : sources) fs::copy_file(from, studio / name);
   test::writeFile(studio / "xvisuals/tiger.pcx", "the texture's twin");
@@ -298,7 +300,7 @@ TEST_F(Executable, ModelsWithFramesAndTexturesAndSpritesWithCompanionsGoInScramb
                   ";Level\r\n4\r\n" + kCameraLine + "\r\n" + visualLine("Tiger", "./xvisuals/Tiger.x", 13) +
                       "\r\n" + visualLine("Runner", "./sprites/Run.pcx", 5) + "\r\n" +
                       visualLine("Ghost", "./xvisuals/gone.x", 13) +
-                      "\r\n|0|\r\n@0\r\nexit(-2)\r\n@1\r\n@2\r\n@3\r\n");
+                      "\r\n./bckgrnds/Sky.bmp|0|\r\n@0\r\nexit(-2)\r\n@1\r\n@2\r\n@3\r\n");
   list({"./projects/game/models.prj"});
   std::string log = compile();
   // A model missing with no default to stand for it is said so; it is no failed write.
@@ -311,11 +313,17 @@ TEST_F(Executable, ModelsWithFramesAndTexturesAndSpritesWithCompanionsGoInScramb
   ASSERT_NE(runner, std::string::npos) << level;
   std::string strip = level.substr(runner + 9, 12);
   ASSERT_TRUE(strip.ends_with(".dat")) << level;
+  size_t trailer = level.find("\r\n./", runner);
+  ASSERT_NE(trailer, std::string::npos) << level;
+  std::string sky = level.substr(trailer + 4, 12);
+  EXPECT_TRUE(sky.ends_with(".dat") && level[trailer + 16] == '|') << "the background image names its copy\n"
+                                                                   << level;
   std::string stem = strip.substr(0, 9);
   std::map<std::string, fs::path> copies = {
       {"tiger.x", sources["xvisuals/Tiger.x"]},     {"tiger_002.x", sources["xvisuals/Tiger_002.x"]},
       {"tiger.bmp", sources["xvisuals/tiger.bmp"]}, {strip, sources["sprites/Run.pcx"]},
       {stem + "002", sources["sprites/Run.002"]},   {stem + "003", sources["sprites/Run.003"]},
+      {sky, sources["bckgrnds/Sky.bmp"]},
   };
   for (const auto& [name, from] : copies) {
     std::string stored = test::readFile(game / name);
@@ -333,7 +341,7 @@ TEST_F(Executable, ModelsWithFramesAndTexturesAndSpritesWithCompanionsGoInScramb
     EXPECT_GT(dump["elements"][1]["words"][15 + axis].get<int32_t>(),
               dump["elements"][1]["words"][18 + axis].get<int32_t>())
         << "the model's box, axis " << axis;
-  for (const std::string& name : {std::string("Tiger"), std::string("tiger"), stem})
+  for (const std::string& name : {std::string("Tiger"), std::string("tiger"), stem, sky})
     EXPECT_EQ(played.find(name), std::string::npos) << name << "\n" << played;
 }
 
