@@ -1,6 +1,7 @@
 #include "app/executable_compiler.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -71,8 +72,10 @@ std::string withoutExtension(const std::string& name) {
 }
 
 // Empties the game folder: its files and links go (a link is removed itself, never followed),
-// its sub-folders stay. The folder must be a real folder, not a link to one elsewhere. Empty
-// answer when it is done, else what went wrong.
+// its sub-folders stay. The folder must be a real folder, not a link to one elsewhere: it is
+// opened without following a link and emptied through that handle, so that nothing outside it
+// is reached even if its name is changed into a link meanwhile. Empty answer when it is done,
+// else what went wrong.
 std::string emptyGameFolder(const std::string& folder) {
   std::string path = folder.substr(0, folder.size() - 1);
   struct stat st {};
@@ -81,19 +84,24 @@ std::string emptyGameFolder(const std::string& folder) {
     return path + " cannot be made (" + std::strerror(errno) + ")";
   }
   if (!S_ISDIR(st.st_mode)) return path + " is not a folder";
-  DIR* dir = opendir(path.c_str());
-  if (!dir) return path + " cannot be read (" + std::strerror(errno) + ")";
+  int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return path + " cannot be read (" + std::strerror(errno) + ")";
+  DIR* dir = fdopendir(fd);
+  if (!dir) {
+    int error = errno;
+    close(fd);
+    return path + " cannot be read (" + std::strerror(error) + ")";
+  }
   std::string problem;
   while (dirent* entry = readdir(dir)) {
     std::string name = entry->d_name;
     if (name == "." || name == "..") continue;
-    std::string full = folder + name;
     struct stat est {};
-    if (lstat(full.c_str(), &est) != 0 || S_ISDIR(est.st_mode)) continue;
-    if (unlink(full.c_str()) != 0 && problem.empty())
-      problem = full + " cannot be deleted (" + std::strerror(errno) + ")";
+    if (fstatat(fd, name.c_str(), &est, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(est.st_mode)) continue;
+    if (unlinkat(fd, name.c_str(), 0) != 0 && problem.empty())
+      problem = folder + name + " cannot be deleted (" + std::strerror(errno) + ")";
   }
-  closedir(dir);
+  closedir(dir);  // closes fd too
   return problem;
 }
 
