@@ -421,30 +421,39 @@ TEST_F(Executable, TheGameTitleIsWrittenIntoTheProgramCutTo32Characters) {
   EXPECT_EQ(program.find("kelp-demo" + std::string(23, ' ')), std::string::npos);
 }
 
-// The list's screen: a click on an on/off box switches the entry, S saves the list under a
-// name, "Executable Name" sets the game's title, "Reset List" asks first, and the close box
-// writes the working copy.
+// The list's screen: a click on an on/off box switches the entry, "Reset List" asks first (" NO "
+// keeps the list), S saves the list under a name, "Executable Name" sets the game's title,
+// "Reset List" answered " YES " resets the list, and the close box writes the working copy.
 TEST_F(Executable, TheScreenEditsAndSavesTheList) {
   fs::create_directories(studio / "multilev");
   list({"./projects/game/one.prj"});
+  const std::string reset = "1 move 520 182\n1 press left\n1 release left\n";
   test::writeFile(studio / "script.txt",
                   "1 move 370 58\n1 press left\n1 release left\n"  // the on/off box of entry 2
-                  "1 text mine\n1 tap S\n"
-                  "1 text My Game\n1 move 520 210\n1 press left\n1 release left\n"
-                  "1 move 620 10\n1 press left\n1 release left\n");
+                      + reset + "1 tap RETURN\n" +                 // " NO "
+                      "1 text mine\n1 tap S\n"
+                      "1 text My Game\n1 move 520 210\n1 press left\n1 release left\n" +
+                      reset + "1 tap DELETE\n" +  // " YES "
+                      "1 move 620 10\n1 press left\n1 release left\n");
   test::ProcessResult r = test::runProgram(
       studio / "quarn", studio, {},
       {{"QUARN_LOG", (studio / "quarn.log").string()}, {"QUARN_SCRIPT", "script.txt"}}, 60, true);
   ASSERT_EQ(r.exitCode, 0);
-  std::string working = test::readFile(studio / "data/multilev.ini");
+  std::string log = test::readFile(studio / "quarn.log");
+  size_t asked = log.find("Are you sure you want to reset the current list?");
+  ASSERT_NE(asked, std::string::npos) << log;
+  EXPECT_NE(log.find("Are you sure you want to reset the current list?", asked + 1), std::string::npos)
+      << log;
   std::string saved = test::readFile(studio / "multilev/mine.mlv");
-  EXPECT_TRUE(
-      working.starts_with("./images/wait_.bmp|./images/black_.bmp|./projects/game/one.prj|1\r\n|||1\r\n"))
-      << "the close box wrote the working copy";
   EXPECT_EQ(saved.substr(0, saved.find("\r\n", saved.find("\r\n") + 2)),
             "./images/wait_.bmp|./images/black_.bmp|./projects/game/one.prj|1\r\n|||1")
-      << "entry 2, empty, was switched on before the list was saved";
+      << "entry 2, empty, was switched on and kept through \" NO \" before the list was saved";
   EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 500);
+  std::string entry = "./images/wait_.bmp|./images/anykey_.bmp|./projects/myprj/default_.prj|";
+  std::string working = test::readFile(studio / "data/multilev.ini");
+  EXPECT_TRUE(working.starts_with(entry + "1\r\n" + entry + "0\r\n"))
+      << "the list was reset, and the close box wrote the working copy\n"
+      << working.substr(0, 300);
   std::string paths = test::readFile(studio / "data/curpaths.ini");
   EXPECT_NE(paths.find("\r\nMy Game\r\n"), std::string::npos) << paths;
 }
