@@ -277,6 +277,27 @@ TEST_F(Executable, WithNoEncryptOnlyTheLevelsAreScrambled) {
   EXPECT_NE(fs::status(game / "config").permissions() & fs::perms::owner_exec, fs::perms::none);
 }
 
+// A level uses network features when an element's synchronisation field (field 47) has a bit
+// beyond the local ones (0xCC): then the game folder gets netmode.ini.
+TEST_F(Executable, ASynchronisationBitBeyondTheLocalOnesMakesANetworkGame) {
+  struct Case {
+    const char* sync;
+    bool network;
+  } cases[] = {{"204", false}, {"205", true}, {"256", true}};
+  for (const Case& c : cases) {
+    std::string line = visualLine("Ball", "./visuals/Ball.v3d");
+    size_t at = 0;
+    for (int bar = 0; bar < 46; ++bar) at = line.find('|', at) + 1;
+    line.replace(at, line.find('|', at) - at, c.sync);
+    test::writeFile(studio / "projects/game/sync.prj",
+                    ";Level\r\n2\r\n" + kCameraLine + "\r\n" + line + "\r\n|0|\r\n@0\r\n@1\r\n");
+    list({"./projects/game/sync.prj"});
+    std::string log = compile();
+    ASSERT_NE(log.find("The stand-alone version"), std::string::npos) << c.sync << "\n" << log;
+    EXPECT_EQ(fs::exists(game / "netmode.ini"), c.network) << c.sync;
+  }
+}
+
 // An .x model goes in under its own name with its frames and the textures it names (their .pcx
 // twins plain), a sprite under its hash name with its numbered companions; all scrambled, and
 // the game reads them back: the model has its size and none of the files is reported.
