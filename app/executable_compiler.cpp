@@ -1,6 +1,7 @@
 #include "app/executable_compiler.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,6 +38,9 @@ constexpr const char* kDataFiles[] = {"resume_.bmp", "end_.bmp",  "atan.bin",   
                                       "hood2b.x",    "hood3b.x",  "hood4b.x"};
 // Copied from the program folder when present.
 constexpr const char* kFolderFiles[] = {"config.ini", "noencrypt.txt"};
+// The outside settings program that edits config.ini, copied beside the game when the program
+// folder holds it.
+constexpr const char* kSettingsProgram = "config";
 // The launcher's texts and the game's readme, from the data folder when present.
 constexpr const char* kLauncherTexts[] = {"readme.txt", "notice.txt", "order.txt"};
 
@@ -68,8 +72,10 @@ std::string withoutExtension(const std::string& name) {
 }
 
 // Empties the game folder: its files and links go (a link is removed itself, never followed),
-// its sub-folders stay. The folder must be a real folder, not a link to one elsewhere. Empty
-// answer when it is done, else what went wrong.
+// its sub-folders stay. The folder must be a real folder, not a link to one elsewhere: it is
+// opened without following a link and emptied through that handle, so that nothing outside it
+// is reached even if its name is changed into a link meanwhile. Empty answer when it is done,
+// else what went wrong.
 std::string emptyGameFolder(const std::string& folder) {
   std::string path = folder.substr(0, folder.size() - 1);
   struct stat st {};
@@ -78,19 +84,24 @@ std::string emptyGameFolder(const std::string& folder) {
     return path + " cannot be made (" + std::strerror(errno) + ")";
   }
   if (!S_ISDIR(st.st_mode)) return path + " is not a folder";
-  DIR* dir = opendir(path.c_str());
-  if (!dir) return path + " cannot be read (" + std::strerror(errno) + ")";
+  int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return path + " cannot be read (" + std::strerror(errno) + ")";
+  DIR* dir = fdopendir(fd);
+  if (!dir) {
+    int error = errno;
+    close(fd);
+    return path + " cannot be read (" + std::strerror(error) + ")";
+  }
   std::string problem;
   while (dirent* entry = readdir(dir)) {
     std::string name = entry->d_name;
     if (name == "." || name == "..") continue;
-    std::string full = folder + name;
     struct stat est {};
-    if (lstat(full.c_str(), &est) != 0 || S_ISDIR(est.st_mode)) continue;
-    if (unlink(full.c_str()) != 0 && problem.empty())
-      problem = full + " cannot be deleted (" + std::strerror(errno) + ")";
+    if (fstatat(fd, name.c_str(), &est, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(est.st_mode)) continue;
+    if (unlinkat(fd, name.c_str(), 0) != 0 && problem.empty())
+      problem = folder + name + " cannot be deleted (" + std::strerror(errno) + ")";
   }
-  closedir(dir);
+  closedir(dir);  // closes fd too
   return problem;
 }
 
@@ -108,6 +119,7 @@ class Compilation {
   bool compileLevel(int index, const std::string& entry);
   void copyElementFile(std::string& field);
   void copyModel(const std::string& path);
+  void copyExecutable(const std::string& source, const std::string& target);
   void copyTail();
   void message(const std::string& text) { editorMessageBox(engine_, text, " OK ", ""); }
   void progress(const std::string& text) { editorMessageBox(engine_, text, "", ""); }
@@ -242,7 +254,18 @@ void Compilation::copyElementFile(std::string& field) {
   std::string path = lowerCase(absolutePath(field, base_));
   bool noEncrypt = engine_.noEncrypt;
   if (path.ends_with(".x")) {
-    if (!fileIsPresent(path)) path = base_ + "xvisuals/default_.x";
+    if (!fileIsPresent(path)) {
+      // A missing model and no default: nothing to copy, which is no failed write.
+      std::string fallback = base_ + "xvisuals/default_.x";
+      if (!fileIsPresent(fallback)) {
+        if (warnedMissing_.insert(path).second)
+          engine_.log.warn("Neither " + path + " nor its default " + fallback +
+                           " exists; the game goes without it");
+        field = "./" + fileNameOf(path);
+        return;
+      }
+      path = fallback;
+    }
     copyModel(path);
     std::string stem = path.substr(0, path.size() - 2);
     for (int n = 2; n <= 999; ++n) {
@@ -281,6 +304,12 @@ void Compilation::copyElementFile(std::string& field) {
   field = "./" + name;
 }
 
+// A program that the game folder carries as it is, when the source is there.
+void Compilation::copyExecutable(const std::string& source, const std::string& target) {
+  if (!fileIsPresent(source)) return;
+  copy(plainCopy(source, target) && chmod(target.c_str(), 0755) == 0, target);
+}
+
 void Compilation::copyModel(const std::string& path) {
   std::string target = folder_ + fileNameOf(path);
   copy(scrambleCopy(path, target, engine_.noEncrypt), target);
@@ -309,13 +338,10 @@ void Compilation::copyTail() {
   copy(plainCopy(skin, folder_ + "panels.pcx"), folder_ + "panels.pcx");
   for (const char* name : kFolderFiles)
     if (fileIsPresent(base_ + name)) copy(plainCopy(base_ + name, folder_ + name), folder_ + name);
+  copyExecutable(base_ + kSettingsProgram, folder_ + kSettingsProgram);
   for (const char* name : kLauncherTexts)
     if (fileIsPresent(data + name)) copy(plainCopy(data + name, folder_ + name), folder_ + name);
-  if (fileIsPresent(runtime + kLauncherName)) {
-    std::string target = folder_ + kLauncherName;
-    bool ok = plainCopy(runtime + kLauncherName, target) && chmod(target.c_str(), 0755) == 0;
-    copy(ok, target);
-  }
+  copyExecutable(runtime + kLauncherName, folder_ + kLauncherName);
 
   loadList(list_, "", base_);
   copy(replaceFile(folder_ + "multilev.ini", gameLevelsText(list_)), folder_ + "multilev.ini");

@@ -118,8 +118,9 @@ void ExecutableScreen::clickCell(ListCell cell) {
       if (current.empty()) current = base_ + "images/black_.bmp";
       save();
       size_t slash = current.find_last_of('/');
-      std::string chosen = browsePictures(
-          engine_, slash == std::string::npos ? base_ : current.substr(0, slash + 1), kBmpCategory);
+      std::string chosen =
+          browsePictures(engine_, slash == std::string::npos ? base_ : current.substr(0, slash + 1),
+                         kBmpCategory, "Choose a .bmp cutscene");
       load();
       if (!chosen.empty()) setListField(list_.entries[index], field, chosen);
       break;

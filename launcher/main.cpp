@@ -7,6 +7,7 @@
 #include <SDL2/SDL.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -22,7 +23,10 @@ extern char** environ;
 namespace quarn::launcher {
 namespace {
 
-// The game program beside the launcher, and the desktop's opener for files and addresses.
+// The game program beside the launcher: "main" when the folder holds a program of that name
+// (the name a launcher starts, which a renamed game program may take), else the "quarnexe" the
+// executable compiler writes. And the desktop's opener for files and addresses.
+constexpr const char* kMainProgram = "./main";
 constexpr const char* kGameProgram = "./quarnexe";
 constexpr const char* kOpener = "xdg-open";
 constexpr const char* kOrderingPage = "https://quarn.example.com/kelp/orderfromgame.htm";
@@ -105,7 +109,7 @@ int run(int argc) {
     int answer = screen.show(menu, [](int id) {
       switch (id) {
         case kOk:
-          start({kGameProgram});
+          start({access(kMainProgram, X_OK) == 0 ? kMainProgram : kGameProgram});
           return false;
         case kOrderOnline:
           start({kOpener, kOrderingPage});

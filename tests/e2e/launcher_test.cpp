@@ -140,6 +140,18 @@ TEST_F(Launcher, WithoutOpenGlTheRuntimeMissingDialogComesFirst) {
   EXPECT_NE(recorded(1).find("opened https://"), std::string::npos);
 }
 
+// A folder whose game program is called "main" (the name the launcher looks for first) plays
+// that one.
+TEST_F(Launcher, PlayGameStartsMainWhenTheFolderHasIt) {
+  recorder(dir / "main", "main played");
+  std::string log = run("click PLAY GAME\nclick Exit\n");
+  EXPECT_NE(log.find("started ./main\n"), std::string::npos) << log;
+  std::string record = recorded(1);
+  EXPECT_NE(record.find("main played \n"), std::string::npos) << record;
+  EXPECT_EQ(record.find("\nplayed"), std::string::npos) << record;
+  EXPECT_FALSE(record.starts_with("played")) << record;
+}
+
 TEST_F(Launcher, AProgramThatCannotBeStartedIsReportedAndTheLauncherGoesOn) {
   fs::remove(dir / "quarnexe");
   std::string log = run("click PLAY GAME\nclick Exit\n");

@@ -145,7 +145,7 @@ TEST(CopyProgram, TheTitleIsPaddedOrCutTo32BytesInEveryPlaceholder) {
     std::string expected;
   } cases[] = {
       {"Level", "Level" + std::string(27, ' ')},
-      {"A title of forty characters, cut at 32!", "A title of forty characters, cut"},
+      {"A title of forty characters, cut at 32!!", "A title of forty characters, cut"},
       {"", std::string(32, ' ')},
   };
   for (const Case& c : cases) {
