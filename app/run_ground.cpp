@@ -62,7 +62,7 @@ void prepareBoundaries(Engine& engine, std::span<EngineString* const> lines) {
     if (line == nullptr || !isBoundary(engine, *line)) continue;
     std::string aspect = lineFieldText(engine.strings, *line, line_field::kAspect);
     if (aspect.empty()) continue;
-    prepareBoundary(aspectPath(engine, aspect), notices);
+    prepareBoundary(aspectPath(engine, aspect), notices, aspect);
   }
 }
 
@@ -147,10 +147,7 @@ void startCollisions(Engine& engine) {
   CollisionState& collisions = engine.world->collisions;
   buildPairList(collisions, engine.memory.base(Arena::CollisionChannels));
   collisions.contacts = {};
-  if (collisions.droppedPairs > 0)
-    engine.log.warn("the collision channels mark " + std::to_string(collisions.droppedPairs) +
-                    " pairs more than the " + std::to_string(kMaxCollisionPairs) +
-                    " the pair list holds; those pairs never collide");
+  if (collisions.droppedPairs > 0) engine.log.warn(droppedPairsNotice(collisions.droppedPairs));
 }
 
 void runCollisionPass(Engine& engine) {

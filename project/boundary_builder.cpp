@@ -122,6 +122,7 @@ GroundMap buildGroundMap(const Model3ds& model, uint32_t sourceChecksum) {
     map.cellTriangles.insert(map.cellTriangles.end(), list.begin(), list.end());
   }
   map.cellStart[kGroundCells] = static_cast<uint32_t>(map.cellTriangles.size());
+  listUprightTriangles(map);
   return map;
 }
 
@@ -130,7 +131,8 @@ BoundaryFiles boundaryFiles(std::string_view aspectPath) {
   return {stem + ".3ds", stem + ".m3d"};
 }
 
-BoundaryOutcome prepareBoundary(std::string_view aspectPath, const BoundaryNotices& notices) {
+BoundaryOutcome prepareBoundary(std::string_view aspectPath, const BoundaryNotices& notices,
+                                std::string_view aspectName) {
   BoundaryFiles files = boundaryFiles(aspectPath);
   if (!fileIsPresent(files.model)) return BoundaryOutcome::Kept;
   uint32_t source = fileChecksum(files.model);
@@ -138,7 +140,8 @@ BoundaryOutcome prepareBoundary(std::string_view aspectPath, const BoundaryNotic
   auto say = [](const std::function<void(std::string_view)>& to, const std::string& text) {
     if (to) to(text);
   };
-  say(notices.message, "Initializing boundary element " + files.model +
+  const std::string shown = aspectName.empty() ? files.model : boundaryFiles(aspectName).model;
+  say(notices.message, "Initializing boundary element " + shown +
                            "|This is a once-and-for-all operation, please wait...");
   std::string problem;
   std::optional<Model3ds> model = readModel3ds(files.model, &problem);

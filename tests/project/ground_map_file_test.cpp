@@ -140,6 +140,12 @@ TEST(GroundMapFile, RefusesMapsWhoseSizesOffsetsOrCountsLeaveTheFile) {
       {"list count beyond the file", [&](std::string& b) { put32(b, list, 0x3FFFFFFF); }},
       {"triangle offset not a triangle", [&](std::string& b) { put32(b, list + 4, 4); }},
       {"triangle offset beyond the block", [&](std::string& b) { put32(b, list + 4, triangleBytes); }},
+      // Lists sharing bytes let a small file claim 16384 times its entries.
+      {"every cell naming one list",
+       [&](std::string& b) {
+         const uint32_t offset = get32(b, grid + 4 * cell);
+         for (size_t c = 0; c < 16384; ++c) put32(b, grid + 4 * c, offset);
+       }},
   };
   for (const auto& c : cases) {
     std::string b = good;
