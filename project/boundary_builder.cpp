@@ -141,8 +141,8 @@ BoundaryOutcome prepareBoundary(std::string_view aspectPath, const BoundaryNotic
     if (to) to(text);
   };
   const std::string shown = aspectName.empty() ? files.model : boundaryFiles(aspectName).model;
-  say(notices.message, "Initializing boundary element " + shown +
-                           "|This is a once-and-for-all operation, please wait...");
+  say(notices.message,
+      "Initializing boundary element " + shown + "|This is a once-and-for-all operation, please wait...");
   std::string problem;
   std::optional<Model3ds> model = readModel3ds(files.model, &problem);
   BoundaryOutcome outcome = BoundaryOutcome::Rebuilt;

@@ -69,7 +69,8 @@ Contact sphereContact(const GroundMap& map, Vec3i centre, int32_t radius) {
     if (seen[static_cast<size_t>(t)]) return;
     seen[static_cast<size_t>(t)] = true;
     const int32_t* v = map.triangle(t);
-    D3 q = nearestOnTriangle(p, {double(v[0]), double(v[1]), double(v[2])}, {double(v[3]), double(v[4]), double(v[5])},
+    D3 q = nearestOnTriangle(p, {double(v[0]), double(v[1]), double(v[2])},
+                             {double(v[3]), double(v[4]), double(v[5])},
                              {double(v[6]), double(v[7]), double(v[8])});
     double d = dot(p - q, p - q);
     if (d <= best) {
