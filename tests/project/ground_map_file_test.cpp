@@ -38,7 +38,8 @@ bool cellLists(const GroundMap& map, int32_t cell, int32_t t) {
 }
 
 TEST(GroundMapBuild, EveryTriangleIsInTheCellsUnderItsCornersAndCentre) {
-  for (const char* name : {"fels.3ds", "test1.3ds", "mp5_sil.3ds", "cube_with_diffuse_texture.3DS"}) {
+  for (const char* name : {"fels.3ds", "test1.3ds", "mp5_sil.3ds", "cube_with_diffuse_texture.3DS",
+                           "CameraRollAnimWithChildObject.3ds", "cubes_with_alpha.3DS"}) {
     SCOPED_TRACE(name);
     GroundMap map = builtFrom(name);
     ASSERT_GT(map.extent, 0);
@@ -185,6 +186,15 @@ class BoundaryPreparation : public ::testing::Test {
 
 TEST_F(BoundaryPreparation, BuildsOnceRebuildsAChangedModelAndKeepsTheMapOtherwise) {
   std::filesystem::create_directories(dir / "grndmaps");
+  // The real empty model: nothing to build from, and no map is written.
+  test::writeFile(modelPath(), test::readFile(model("empty.3ds")));
+  EXPECT_EQ(prepareBoundary(aspect(), notices), BoundaryOutcome::Failed);
+  EXPECT_FALSE(std::filesystem::exists(mapPath()));
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("hill.3ds cannot be read"), std::string::npos) << warnings[0];
+  messages.clear();
+  warnings.clear();
+
   std::string fels = test::readFile(model("fels.3ds"));
   test::writeFile(modelPath(), fels);
 
