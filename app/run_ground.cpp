@@ -62,7 +62,7 @@ void prepareBoundaries(Engine& engine, std::span<EngineString* const> lines) {
     if (line == nullptr || !isBoundary(engine, *line)) continue;
     std::string aspect = lineFieldText(engine.strings, *line, line_field::kAspect);
     if (aspect.empty()) continue;
-    prepareBoundary(aspectPath(engine, aspect), notices, aspect);
+    prepareBoundary(aspectPath(engine, aspect), notices);
   }
 }
 

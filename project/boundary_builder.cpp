@@ -131,8 +131,7 @@ BoundaryFiles boundaryFiles(std::string_view aspectPath) {
   return {stem + ".3ds", stem + ".m3d"};
 }
 
-BoundaryOutcome prepareBoundary(std::string_view aspectPath, const BoundaryNotices& notices,
-                                std::string_view aspectName) {
+BoundaryOutcome prepareBoundary(std::string_view aspectPath, const BoundaryNotices& notices) {
   BoundaryFiles files = boundaryFiles(aspectPath);
   if (!fileIsPresent(files.model)) return BoundaryOutcome::Kept;
   uint32_t source = fileChecksum(files.model);
@@ -140,9 +139,8 @@ BoundaryOutcome prepareBoundary(std::string_view aspectPath, const BoundaryNotic
   auto say = [](const std::function<void(std::string_view)>& to, const std::string& text) {
     if (to) to(text);
   };
-  const std::string shown = aspectName.empty() ? files.model : boundaryFiles(aspectName).model;
-  say(notices.message,
-      "Initializing boundary element " + shown + "|This is a once-and-for-all operation, please wait...");
+  say(notices.message, "Initializing boundary element " + files.model +
+                           "|This is a once-and-for-all operation, please wait...");
   std::string problem;
   std::optional<Model3ds> model = readModel3ds(files.model, &problem);
   BoundaryOutcome outcome = BoundaryOutcome::Rebuilt;

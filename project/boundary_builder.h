@@ -36,9 +36,7 @@ struct BoundaryNotices {
   std::function<void(std::string_view)> warn;
 };
 
-// The preparation of one boundary, by the full path of its aspect file. The notice names the
-// model as the project does when `aspectName` (the aspect as the element line gives it) is set.
-BoundaryOutcome prepareBoundary(std::string_view aspectPath, const BoundaryNotices& notices,
-                                std::string_view aspectName = {});
+// The preparation of one boundary, by the full path of its aspect file.
+BoundaryOutcome prepareBoundary(std::string_view aspectPath, const BoundaryNotices& notices);
 
 }  // namespace quarn

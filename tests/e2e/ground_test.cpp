@@ -149,10 +149,11 @@ class GroundRun : public ::testing::Test {
   test::ScratchDir dir;
 };
 
-// Whether the run showed the notice of building the map of this model, as the project names it.
-bool initialised(const nlohmann::json& dump, const std::string& model) {
-  const std::string notice =
-      "Initializing boundary element " + model + "|This is a once-and-for-all operation, please wait...";
+// Whether the run showed the notice of building the map of this model (the path the run holds,
+// "./" standing for the program folder).
+bool initialised(const nlohmann::json& dump, const fs::path& model) {
+  const std::string notice = "Initializing boundary element " + model.string() +
+                             "|This is a once-and-for-all operation, please wait...";
   for (const auto& m : dump["messages"])
     if (m.is_string() && m.get<std::string>() == notice) return true;
   return false;
@@ -161,8 +162,8 @@ bool initialised(const nlohmann::json& dump, const std::string& model) {
 // The first run on one brain back end, the second on the other.
 TEST_F(GroundRun, BuildsTheMapsOnceAndTheBrainsStandOnTheNearestFloor) {
   nlohmann::json dump = run("interp");
-  EXPECT_TRUE(initialised(dump, "./grndmaps/rock.3ds")) << dump["messages"].dump();
-  EXPECT_TRUE(initialised(dump, "./grndmaps/floors.3ds"));
+  EXPECT_TRUE(initialised(dump, dir / "grndmaps" / "rock.3ds")) << dump["messages"].dump();
+  EXPECT_TRUE(initialised(dump, dir / "grndmaps" / "floors.3ds"));
   const auto& walker = dump["elements"][0]["words"];
   EXPECT_EQ(walker[255], 3000 * 512)
       << dump["messages"].dump();  // the floor 100 mm above, not the one 2900 below
@@ -181,8 +182,8 @@ TEST_F(GroundRun, BuildsTheMapsOnceAndTheBrainsStandOnTheNearestFloor) {
   std::string changed = floorsModel({0.0f, 2.5f});
   test::writeFile(dir / "grndmaps" / "floors.3ds", changed);
   dump = run("x64");
-  EXPECT_FALSE(initialised(dump, "./grndmaps/rock.3ds")) << dump["messages"].dump();
-  EXPECT_TRUE(initialised(dump, "./grndmaps/floors.3ds"));
+  EXPECT_FALSE(initialised(dump, dir / "grndmaps" / "rock.3ds")) << dump["messages"].dump();
+  EXPECT_TRUE(initialised(dump, dir / "grndmaps" / "floors.3ds"));
   EXPECT_EQ(fs::last_write_time(rock), rockTime);
   EXPECT_EQ(test::readFile(rock), rockMap);
   EXPECT_EQ(headerWord(floors, 4), checksum(changed));

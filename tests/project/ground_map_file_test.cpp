@@ -229,6 +229,16 @@ TEST_F(BoundaryPreparation, BuildsOnceRebuildsAChangedModelAndKeepsTheMapOtherwi
   std::filesystem::remove(modelPath());
   EXPECT_EQ(prepareBoundary(aspect(), notices), BoundaryOutcome::Kept);
   EXPECT_EQ(test::readFile(mapPath()), second);
+
+  // A folder where the map belongs cannot be replaced: the build says so and the folder stays.
+  test::writeFile(modelPath(), fels);
+  std::filesystem::remove(mapPath());
+  std::filesystem::create_directories(mapPath() / "inside");
+  warnings.clear();
+  EXPECT_EQ(prepareBoundary(aspect(), notices), BoundaryOutcome::Failed);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("cannot write ground map"), std::string::npos) << warnings[0];
+  EXPECT_TRUE(std::filesystem::is_directory(mapPath() / "inside"));
 }
 
 }  // namespace
