@@ -137,6 +137,7 @@ class GroundRun : public ::testing::Test {
   nlohmann::json run(const char* backEnd = "x64") {
     test::ProcessResult r = test::runProgram(dir / "quarn", dir.path(), {},
                                              {{"QUARN_DUMP", (dir / "dump.json").string()},
+                                              {"QUARN_LOG", (dir / "run.log").string()},
                                               {"QUARN_BRAIN_BACKEND", backEnd},
                                               {"QUARN_FAST", "1"},
                                               {"QUARN_STEPS", "5"}},
@@ -200,9 +201,13 @@ TEST_F(GroundRun, ADamagedMapWithoutItsModelGivesWayToTheDefaultMap) {
   std::string map = test::readFile(dir / "grndmaps" / "floors.m3d");
   map.resize(map.size() - 100);  // the cell lists now reach past the end
   test::writeFile(dir / "grndmaps" / "floors.m3d", map);
+  fs::remove(dir / "run.log");
   nlohmann::json dump = run();
   EXPECT_EQ(dump["elements"][0]["words"][255], 3000 * 512) << dump["messages"].dump();
   EXPECT_EQ(test::readFile(dir / "grndmaps" / "floors.m3d"), map) << "a refused map is left as it was";
+  const std::string log = test::readFile(dir / "run.log");
+  EXPECT_NE(log.find("floors.m3d: "), std::string::npos) << log;
+  EXPECT_NE(log.find("grndmaps/default_.m3d is used"), std::string::npos) << log;
 
   // A damaged default map too: the boundary has no ground.
   test::writeFile(dir / "grndmaps" / "default_.m3d", map);
