@@ -147,10 +147,7 @@ void startCollisions(Engine& engine) {
   CollisionState& collisions = engine.world->collisions;
   buildPairList(collisions, engine.memory.base(Arena::CollisionChannels));
   collisions.contacts = {};
-  if (collisions.droppedPairs > 0)
-    engine.log.warn("the collision channels mark " + std::to_string(collisions.droppedPairs) +
-                    " pairs more than the " + std::to_string(kMaxCollisionPairs) +
-                    " the pair list holds; those pairs never collide");
+  if (collisions.droppedPairs > 0) engine.log.warn(droppedPairsNotice(collisions.droppedPairs));
 }
 
 void runCollisionPass(Engine& engine) {

@@ -99,8 +99,8 @@ GroundMap buildGroundMap(const Model3ds& model, uint32_t sourceChecksum) {
       double minZ = std::min({tri[0].z, tri[1].z, tri[2].z}), maxZ = std::max({tri[0].z, tri[1].z, tri[2].z});
       // Only the cells the triangle's bounds reach: a triangle wholly to one side of a cell
       // never belongs to it.
-      auto first = [&](double v) { return std::max(0.0, std::floor((v + half) / side) - 1); };
-      auto last = [&](double v) { return std::min(127.0, std::floor((v + half) / side) + 1); };
+      auto first = [&](double at) { return std::max(0.0, std::floor((at + half) / side) - 1); };
+      auto last = [&](double at) { return std::min(127.0, std::floor((at + half) / side) + 1); };
       if (maxX + half < 0 || maxZ + half < 0 || minX + half > e || minZ + half > e) continue;
       auto k0 = static_cast<int32_t>(first(minX)), k1 = static_cast<int32_t>(last(maxX));
       auto r0 = static_cast<int32_t>(first(minZ)), r1 = static_cast<int32_t>(last(maxZ));
@@ -122,6 +122,7 @@ GroundMap buildGroundMap(const Model3ds& model, uint32_t sourceChecksum) {
     map.cellTriangles.insert(map.cellTriangles.end(), list.begin(), list.end());
   }
   map.cellStart[kGroundCells] = static_cast<uint32_t>(map.cellTriangles.size());
+  listUprightTriangles(map);
   return map;
 }
 

@@ -63,6 +63,11 @@ std::optional<GroundMap> parseGroundMap(std::span<const uint8_t> bytes, std::str
   for (size_t i = 0; i < map.triangles.size(); ++i)
     map.triangles[i] = static_cast<int32_t>(load32(data.data() + 4 * i));
   const uint8_t* grid = data.data() + triangleBytes;
+  // Every list of a built map has bytes of its own, so all lists together never claim more words
+  // than the file holds. Lists sharing or overlapping bytes could otherwise make a small file
+  // claim billions of entries.
+  const size_t entryRoom = data.size() / 4;
+  size_t entries = 0;
   for (int32_t cell = 0; cell < kGroundCells; ++cell) {
     uint32_t offset = load32(grid + 4 * cell);
     map.cellStart[static_cast<size_t>(cell)] = static_cast<uint32_t>(map.cellTriangles.size());
@@ -73,6 +78,9 @@ std::optional<GroundMap> parseGroundMap(std::span<const uint8_t> bytes, std::str
     if ((data.size() - offset - 4) / 4 < count)
       return refuse(problem,
                     "the list of cell " + std::to_string(cell) + " reaches past the end of the file");
+    entries += 1 + static_cast<size_t>(count);
+    if (entries > entryRoom)
+      return refuse(problem, "its cell lists claim more entries than the file holds (lists share bytes)");
     for (uint32_t k = 0; k < count; ++k) {
       uint32_t t = load32(data.data() + offset + 4 + 4 * k);
       if (t % kGroundTriangleBytes != 0 || t >= triangleBytes)
@@ -81,6 +89,7 @@ std::optional<GroundMap> parseGroundMap(std::span<const uint8_t> bytes, std::str
     }
   }
   map.cellStart[kGroundCells] = static_cast<uint32_t>(map.cellTriangles.size());
+  listUprightTriangles(map);
   return map;
 }
 

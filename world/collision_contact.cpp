@@ -54,7 +54,8 @@ Contact sphereContact(const GroundMap& map, Vec3i centre, int32_t radius) {
   // The cells the sphere's x-z square reaches, limited to the grid.
   double e = map.extent, side = e / kGroundGridSide;
   auto index = [&](double v) {
-    return std::clamp(static_cast<int32_t>(std::floor((v + e / 2) / side)), 0, kGroundGridSide - 1);
+    // Clamped before the conversion: a huge radius over a small grid leaves the int range.
+    return static_cast<int32_t>(std::clamp(std::floor((v + e / 2) / side), 0.0, kGroundGridSide - 1.0));
   };
   if (p.x + radius < -e / 2 || p.x - radius > e / 2 || p.z + radius < -e / 2 || p.z - radius > e / 2)
     return contact;
@@ -64,25 +65,33 @@ Contact sphereContact(const GroundMap& map, Vec3i centre, int32_t radius) {
   double best = static_cast<double>(radius) * radius;
   int32_t bestTriangle = -1;
   D3 bestPoint{};
+  auto consider = [&](int32_t t) {
+    if (seen[static_cast<size_t>(t)]) return;
+    seen[static_cast<size_t>(t)] = true;
+    const int32_t* v = map.triangle(t);
+    D3 q = nearestOnTriangle(p, {double(v[0]), double(v[1]), double(v[2])},
+                             {double(v[3]), double(v[4]), double(v[5])},
+                             {double(v[6]), double(v[7]), double(v[8])});
+    double d = dot(p - q, p - q);
+    if (d <= best) {
+      best = d;
+      bestTriangle = t;
+      bestPoint = q;
+    }
+  };
   for (int32_t r = r0; r <= r1; ++r) {
     for (int32_t c = c0; c <= c1; ++c) {
       size_t cell = static_cast<size_t>(r * kGroundGridSide + c);
-      for (uint32_t i = map.cellStart[cell]; i < map.cellStart[cell + 1]; ++i) {
-        int32_t t = map.cellTriangles[i];
-        if (seen[static_cast<size_t>(t)]) continue;
-        seen[static_cast<size_t>(t)] = true;
-        const int32_t* v = map.triangle(t);
-        D3 q = nearestOnTriangle(p, {double(v[0]), double(v[1]), double(v[2])},
-                                 {double(v[3]), double(v[4]), double(v[5])},
-                                 {double(v[6]), double(v[7]), double(v[8])});
-        double d = dot(p - q, p - q);
-        if (d <= best) {
-          best = d;
-          bestTriangle = t;
-          bestPoint = q;
-        }
-      }
+      for (uint32_t i = map.cellStart[cell]; i < map.cellStart[cell + 1]; ++i) consider(map.cellTriangles[i]);
     }
+  }
+  // Walls stand in no cell; those whose x-z bounds come within the radius are tried one by one.
+  for (int32_t t : map.upright) {
+    const int32_t* v = map.triangle(t);
+    if (std::min({v[0], v[3], v[6]}) > p.x + radius || std::max({v[0], v[3], v[6]}) < p.x - radius ||
+        std::min({v[2], v[5], v[8]}) > p.z + radius || std::max({v[2], v[5], v[8]}) < p.z - radius)
+      continue;
+    consider(t);
   }
   if (bestTriangle < 0) return contact;
   contact.touching = true;

@@ -119,6 +119,11 @@ int32_t buildPairList(CollisionState& state, const uint8_t* channelTable) {
   return marked;
 }
 
+std::string droppedPairsNotice(int32_t dropped) {
+  return "the collision channels mark " + std::to_string(dropped) + " pairs more than the " +
+         std::to_string(kMaxCollisionPairs) + " the pair list holds; those pairs never collide";
+}
+
 int32_t elementDistance(const ElementRecord& a, const ElementRecord& b) {
   constexpr int64_t kLimit = INT32_MAX;
   int64_t sum = 0;

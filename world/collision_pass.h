@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "world/collision_contact.h"
@@ -43,6 +44,9 @@ int32_t channelColour(int32_t channel);
 // of the smaller element, then the larger. Answers the number of pairs the table marks; any
 // beyond kMaxCollisionPairs are left out and counted in droppedPairs.
 int32_t buildPairList(CollisionState& state, const uint8_t* channelTable);
+
+// What a run reports when the table marks `dropped` pairs beyond the list's room.
+std::string droppedPairsNotice(int32_t dropped);
 
 // The distance in millimetres between two elements' positions, from each axis difference in
 // millimetres and the table square root (about 8 significant bits). 0x7FFFFFFF when a square or

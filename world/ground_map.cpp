@@ -17,6 +17,14 @@ double crossXz(const int32_t* v, int a, int b, double px, double pz) {
 
 }  // namespace
 
+void listUprightTriangles(GroundMap& map) {
+  map.upright.clear();
+  for (int32_t t = 0; t < map.triangleCount(); ++t) {
+    const int32_t* v = map.triangle(t);
+    if (crossXz(v, 0, 1, v[6], v[8]) == 0.0) map.upright.push_back(t);
+  }
+}
+
 int32_t groundCell(const GroundMap& map, int64_t x, int64_t z) {
   int64_t e = map.extent;
   if (e <= 0) return -1;

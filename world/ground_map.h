@@ -24,12 +24,18 @@ struct GroundMap {
   // The triangles of cell c are cellTriangles[cellStart[c] .. cellStart[c + 1]), in file order.
   std::vector<uint32_t> cellStart = std::vector<uint32_t>(kGroundCells + 1, 0);
   std::vector<int32_t> cellTriangles;
+  // The triangles standing on edge (no x-z area): no cell lists them, as they hold no ground, but
+  // an element can still run into them (see collision_contact.h). Filled by listUprightTriangles.
+  std::vector<int32_t> upright;
 
   int32_t triangleCount() const { return static_cast<int32_t>(triangles.size() / kTriangleWords); }
   const int32_t* triangle(int32_t t) const {
     return triangles.data() + static_cast<size_t>(t) * kTriangleWords;
   }
 };
+
+// Fills map.upright from its triangles.
+void listUprightTriangles(GroundMap& map);
 
 // The cell under a point in millimetres: row * 128 + column, or -1 outside the grid (x or z at
 // E/2 or beyond, or below -E/2) and for a map without ground.

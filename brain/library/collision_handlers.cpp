@@ -60,7 +60,11 @@ int32_t collisionMapSet(Engine* engine, int32_t a, int32_t channel, int32_t b, i
       !isThreeDimensional(elementKindTag(engine->memory, table[j])))
     return 0;
   channelTable(engine)[pairByte(i, j)] = static_cast<uint8_t>(channel);
-  buildPairList(world(engine).collisions, channelTable(engine));
+  CollisionState& collisions = world(engine).collisions;
+  int32_t dropped = collisions.droppedPairs;
+  buildPairList(collisions, channelTable(engine));
+  // Reported when a pair newly falls off the list, not at every call of a brain that keeps it full.
+  if (collisions.droppedPairs > dropped) engine->log.warn(droppedPairsNotice(collisions.droppedPairs));
   return 0;
 }
 

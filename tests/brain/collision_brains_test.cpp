@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -110,6 +111,34 @@ TEST_P(CollisionBrains, AnElementWithCollisionsOffNeitherTouchesNorIsTouched) {
   EXPECT_EQ(r(), (1 << 1) | (1 << 3));
 }
 
+TEST_P(CollisionBrains, BoxCollisionsReachByTheLargestRadiiAndTestTheTurnedBoxes) {
+  // Two boxes 2 m long in x and 0.2 m deep in z, 1.5 m apart on x: their small radii do not
+  // reach, their largest radii do, and their boxes overlap until one turns across.
+  for (int32_t i : {1, 2}) {
+    w.record(i).radius = 100;
+    w.record(i).radius_max = 2000;
+    w.record(i).box = {1000, 500, 100, -1000, -500, -100};
+  }
+  w.record(2).position.x = mm(1500);
+  channel(1, 2, 1);
+  startCollisions(w.engine());
+  struct {
+    const char* lines;
+    int32_t touching;
+  } steps[] = {
+      {"box_collisions_on(element(1))", 0},  // only one boxed: the radii count
+      {"box_collisions_on(element(2))", 1 << 2},
+      {"rotation_y_set(element(2), 90dg)", 0},  // 1000 + 100 mm short of 1500
+      {"box_collisions_off(element(2))", 0},
+  };
+  for (const auto& step : steps) {
+    run({step.lines});
+    runCollisionPass(w.engine());
+    run({"r = collision(element(1), -1)"});
+    EXPECT_EQ(r(), step.touching) << step.lines;
+  }
+}
+
 TEST_P(CollisionBrains, CollisionMapSetTakesEffectOnlyForThreeDimensionalKindsAndChannelsUpTo11) {
   w.setKind(1, kTagShape3d);
   w.setKind(2, kTagVisual);
@@ -126,6 +155,37 @@ TEST_P(CollisionBrains, CollisionMapSetTakesEffectOnlyForThreeDimensionalKindsAn
   run({"r = collision(element(1), -1)", "s = collision_color(" + std::to_string(channelColour(4)) + ")"});
   EXPECT_EQ(r(), 1 << 2);
   EXPECT_EQ(s(), -1);
+}
+
+TEST_P(CollisionBrains, PairsBeyondTheListsRoomAreReportedAtStartAndWhenABrainAddsOne) {
+  test::ScratchDir dir;
+  const std::filesystem::path logFile = dir / "log.txt";
+  w.engine().log = EngineLog(logFile.string());
+  w.engine().log.setEcho(false);
+  auto reports = [&] {
+    std::string text = std::filesystem::exists(logFile) ? test::readFile(logFile) : "";
+    int n = 0;
+    for (size_t at = text.find("pairs more than the 4045"); at != std::string::npos;
+         at = text.find("pairs more than the 4045", at + 1))
+      ++n;
+    return n;
+  };
+  // A full list among elements 20 and up.
+  int32_t marked = 0;
+  for (int32_t i = 20; marked < kMaxCollisionPairs; ++i)
+    for (int32_t j = i + 1; j < 256 && marked < kMaxCollisionPairs; ++j, ++marked) channel(i, j, 1);
+  startCollisions(w.engine());
+  EXPECT_EQ(reports(), 0);
+  w.setKind(1, kTagShape3d);
+  w.setKind(2, kTagShape3d);
+  run({"collision_map_set(element(1), 3, element(2))", "collision_map_set(element(1), 3, element(2))"});
+  EXPECT_EQ(reports(), 1) << "once, when the pair falls off the list";
+  // The new pair comes first in list order, so the last one of the table is the one left out.
+  runCollisionPass(w.engine());
+  run({"r = collision(element(1), -1)"});
+  EXPECT_EQ(r(), 1 << 2);
+  startCollisions(w.engine());
+  EXPECT_EQ(reports(), 2);
 }
 
 TEST_P(CollisionBrains, ReboundExchangesTheMotionAlongTheLineBetweenTheCentres) {
@@ -197,6 +257,26 @@ TEST_P(CollisionBrains, GroundSetVolumesAndContacts) {
   run({"r = inside_volume(element(1))", "volume_set(element(2))", "s = inside_volume(element(1))"});
   EXPECT_EQ(r(), -1);
   EXPECT_EQ(s(), 0) << "volume_set of an element without a map sets none";
+}
+
+TEST_P(CollisionBrains, HPolyCollisionRunsIntoWallsAsWellAsFloors) {
+  // A floor at 0 and a wall standing at x = 2 m (no x-z area, so in no cell of the grid).
+  Model3ds model;
+  model.meshes.emplace_back();
+  addFloor(model.meshes[0], 0, 5000);
+  auto base = static_cast<uint16_t>(model.meshes[0].vertices.size());
+  for (Vertex3ds v : {Vertex3ds{2000, -1000, 0}, {2000, 1000, 0}, {2000, -1000, 3000}})
+    model.meshes[0].vertices.push_back(v);
+  model.meshes[0].faces.push_back(
+      {{base, static_cast<uint16_t>(base + 1), static_cast<uint16_t>(base + 2)}, 0});
+  w.world().ground.maps[8] = std::make_shared<const GroundMap>(buildGroundMap(model, 0));
+  w.record(1).position = {mm(1800), mm(1500), mm(-100)};
+  run({"r = h_poly_collision(element(1), element(8), 300)",
+       "s = h_cpoint_x(element(1)) + h_cnormal_x(element(1))"});
+  EXPECT_EQ(r(), -1);
+  EXPECT_EQ(s(), mm(2000) - 65536) << "the wall 200 mm away, facing the element";
+  run({"r = h_poly_collision(element(1), element(8), 150)"});
+  EXPECT_EQ(r(), 0);
 }
 
 TEST_P(CollisionBrains, SlopesTiltTheElementAndTheGroundBouncesItBack) {

@@ -134,10 +134,14 @@ class GroundRun : public ::testing::Test {
     test::writeFile(dir / "runmode.ini", "./projects/ground.prj\r\n1\r\n0\r\n");
   }
 
-  nlohmann::json run() {
-    test::ProcessResult r = test::runProgram(
-        dir / "quarn", dir.path(), {},
-        {{"QUARN_DUMP", (dir / "dump.json").string()}, {"QUARN_FAST", "1"}, {"QUARN_STEPS", "5"}}, 60, true);
+  nlohmann::json run(const char* backEnd = "x64") {
+    test::ProcessResult r = test::runProgram(dir / "quarn", dir.path(), {},
+                                             {{"QUARN_DUMP", (dir / "dump.json").string()},
+                                              {"QUARN_LOG", (dir / "run.log").string()},
+                                              {"QUARN_BRAIN_BACKEND", backEnd},
+                                              {"QUARN_FAST", "1"},
+                                              {"QUARN_STEPS", "5"}},
+                                             60, true);
     EXPECT_FALSE(r.timedOut);
     EXPECT_EQ(r.exitCode, 0);
     return nlohmann::json::parse(test::readFile(dir / "dump.json"));
@@ -146,8 +150,21 @@ class GroundRun : public ::testing::Test {
   test::ScratchDir dir;
 };
 
+// Whether the run showed the notice of building the map of this model (the path the run holds,
+// "./" standing for the program folder).
+bool initialised(const nlohmann::json& dump, const fs::path& model) {
+  const std::string notice = "Initializing boundary element " + model.string() +
+                             "|This is a once-and-for-all operation, please wait...";
+  for (const auto& m : dump["messages"])
+    if (m.is_string() && m.get<std::string>() == notice) return true;
+  return false;
+}
+
+// The first run on one brain back end, the second on the other.
 TEST_F(GroundRun, BuildsTheMapsOnceAndTheBrainsStandOnTheNearestFloor) {
-  nlohmann::json dump = run();
+  nlohmann::json dump = run("interp");
+  EXPECT_TRUE(initialised(dump, dir / "grndmaps" / "rock.3ds")) << dump["messages"].dump();
+  EXPECT_TRUE(initialised(dump, dir / "grndmaps" / "floors.3ds"));
   const auto& walker = dump["elements"][0]["words"];
   EXPECT_EQ(walker[255], 3000 * 512)
       << dump["messages"].dump();  // the floor 100 mm above, not the one 2900 below
@@ -165,7 +182,9 @@ TEST_F(GroundRun, BuildsTheMapsOnceAndTheBrainsStandOnTheNearestFloor) {
   // An unchanged model keeps its map; a changed one is rebuilt.
   std::string changed = floorsModel({0.0f, 2.5f});
   test::writeFile(dir / "grndmaps" / "floors.3ds", changed);
-  dump = run();
+  dump = run("x64");
+  EXPECT_FALSE(initialised(dump, dir / "grndmaps" / "rock.3ds")) << dump["messages"].dump();
+  EXPECT_TRUE(initialised(dump, dir / "grndmaps" / "floors.3ds"));
   EXPECT_EQ(fs::last_write_time(rock), rockTime);
   EXPECT_EQ(test::readFile(rock), rockMap);
   EXPECT_EQ(headerWord(floors, 4), checksum(changed));
@@ -173,15 +192,27 @@ TEST_F(GroundRun, BuildsTheMapsOnceAndTheBrainsStandOnTheNearestFloor) {
       << "the floor at 2.5 m lies 400 mm below, within the radius";
 }
 
-TEST_F(GroundRun, ADamagedMapWithoutItsModelIsRefusedAndTheBoundaryHasNoGround) {
+TEST_F(GroundRun, ADamagedMapWithoutItsModelGivesWayToTheDefaultMap) {
   run();
+  // The default map becomes the two floors, so that its use shows in the answer.
+  fs::copy_file(dir / "grndmaps" / "floors.m3d", dir / "grndmaps" / "default_.m3d",
+                fs::copy_options::overwrite_existing);
   fs::remove(dir / "grndmaps" / "floors.3ds");
   std::string map = test::readFile(dir / "grndmaps" / "floors.m3d");
   map.resize(map.size() - 100);  // the cell lists now reach past the end
   test::writeFile(dir / "grndmaps" / "floors.m3d", map);
+  fs::remove(dir / "run.log");
   nlohmann::json dump = run();
-  EXPECT_EQ(dump["elements"][0]["words"][255], 0) << dump["messages"].dump();
+  EXPECT_EQ(dump["elements"][0]["words"][255], 3000 * 512) << dump["messages"].dump();
   EXPECT_EQ(test::readFile(dir / "grndmaps" / "floors.m3d"), map) << "a refused map is left as it was";
+  const std::string log = test::readFile(dir / "run.log");
+  EXPECT_NE(log.find("floors.m3d: "), std::string::npos) << log;
+  EXPECT_NE(log.find("grndmaps/default_.m3d is used"), std::string::npos) << log;
+
+  // A damaged default map too: the boundary has no ground.
+  test::writeFile(dir / "grndmaps" / "default_.m3d", map);
+  dump = run();
+  EXPECT_EQ(dump["elements"][0]["words"][255], 0) << dump["messages"].dump();
 }
 
 // A terrain of 2 x 2 cells of 10 m (file x and y -10..10) cut along alternating diagonals, its

@@ -38,7 +38,8 @@ bool cellLists(const GroundMap& map, int32_t cell, int32_t t) {
 }
 
 TEST(GroundMapBuild, EveryTriangleIsInTheCellsUnderItsCornersAndCentre) {
-  for (const char* name : {"fels.3ds", "test1.3ds", "mp5_sil.3ds", "cube_with_diffuse_texture.3DS"}) {
+  for (const char* name : {"fels.3ds", "test1.3ds", "mp5_sil.3ds", "cube_with_diffuse_texture.3DS",
+                           "CameraRollAnimWithChildObject.3ds", "cubes_with_alpha.3DS"}) {
     SCOPED_TRACE(name);
     GroundMap map = builtFrom(name);
     ASSERT_GT(map.extent, 0);
@@ -140,6 +141,12 @@ TEST(GroundMapFile, RefusesMapsWhoseSizesOffsetsOrCountsLeaveTheFile) {
       {"list count beyond the file", [&](std::string& b) { put32(b, list, 0x3FFFFFFF); }},
       {"triangle offset not a triangle", [&](std::string& b) { put32(b, list + 4, 4); }},
       {"triangle offset beyond the block", [&](std::string& b) { put32(b, list + 4, triangleBytes); }},
+      // Lists sharing bytes let a small file claim 16384 times its entries.
+      {"every cell naming one list",
+       [&](std::string& b) {
+         const uint32_t offset = get32(b, grid + 4 * cell);
+         for (size_t c = 0; c < 16384; ++c) put32(b, grid + 4 * c, offset);
+       }},
   };
   for (const auto& c : cases) {
     std::string b = good;
@@ -179,6 +186,15 @@ class BoundaryPreparation : public ::testing::Test {
 
 TEST_F(BoundaryPreparation, BuildsOnceRebuildsAChangedModelAndKeepsTheMapOtherwise) {
   std::filesystem::create_directories(dir / "grndmaps");
+  // The real empty model: nothing to build from, and no map is written.
+  test::writeFile(modelPath(), test::readFile(model("empty.3ds")));
+  EXPECT_EQ(prepareBoundary(aspect(), notices), BoundaryOutcome::Failed);
+  EXPECT_FALSE(std::filesystem::exists(mapPath()));
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("hill.3ds cannot be read"), std::string::npos) << warnings[0];
+  messages.clear();
+  warnings.clear();
+
   std::string fels = test::readFile(model("fels.3ds"));
   test::writeFile(modelPath(), fels);
 
@@ -213,6 +229,16 @@ TEST_F(BoundaryPreparation, BuildsOnceRebuildsAChangedModelAndKeepsTheMapOtherwi
   std::filesystem::remove(modelPath());
   EXPECT_EQ(prepareBoundary(aspect(), notices), BoundaryOutcome::Kept);
   EXPECT_EQ(test::readFile(mapPath()), second);
+
+  // A folder where the map belongs cannot be replaced: the build says so and the folder stays.
+  test::writeFile(modelPath(), fels);
+  std::filesystem::remove(mapPath());
+  std::filesystem::create_directories(mapPath() / "inside");
+  warnings.clear();
+  EXPECT_EQ(prepareBoundary(aspect(), notices), BoundaryOutcome::Failed);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("cannot write ground map"), std::string::npos) << warnings[0];
+  EXPECT_TRUE(std::filesystem::is_directory(mapPath() / "inside"));
 }
 
 }  // namespace
