@@ -8,7 +8,21 @@
 set -euo pipefail
 build=$(cd "$1" && pwd)
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# A program started from the work folder (the game the launcher starts does not wait to be
+# waited for) may still be writing its last files there: wait for it before removing the folder.
+programs_in_work() {
+  local p
+  for p in /proc/[0-9]*; do
+    case $(readlink "$p/cwd" 2>/dev/null) in "$work" | "$work"/*) return 0 ;; esac
+  done
+  return 1
+}
+leave_work() {
+  cd /
+  for _ in $(seq 1 300); do programs_in_work || break; sleep 0.1; done
+  rm -rf "$work"
+}
+trap leave_work EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cpack --config "$build/CPackConfig.cmake" -B "$work/out" > "$work/cpack.log" 2>&1 || { cat "$work/cpack.log"; fail "cpack"; }
