@@ -46,7 +46,8 @@ bool searchForHost(Engine& engine, const NetworkSettings& settings, std::string&
     std::string name;
     SearchResult result = findSession(search, problem, &name);
     if (result == SearchResult::Found) {
-      engine.log.warn("Session found: \"" + name + "\" at " + search.address + ":" + std::to_string(search.port));
+      engine.log.warn("Session found: \"" + name + "\" at " + search.address + ":" +
+                      std::to_string(search.port));
       return true;
     }
     if (result == SearchResult::NotFound) continue;
@@ -76,10 +77,11 @@ bool connect(Engine& engine, const NetworkSettings& settings) {
     ok = platform.session->joinSession(options, settings.gameId, player, problem);
   }
   if (ok) {
-    engine.log.warn(settings.mode == 0 ? "Hosting a network session on port " + std::to_string(settings.port()) +
-                                             " named \"" + sessionName + "\" as \"" + player + "\""
-                                       : "Joined a network session on port " + std::to_string(settings.port()) +
-                                             " as \"" + player + "\"");
+    engine.log.warn(settings.mode == 0
+                        ? "Hosting a network session on port " + std::to_string(settings.port()) +
+                              " named \"" + sessionName + "\" as \"" + player + "\""
+                        : "Joined a network session on port " + std::to_string(settings.port()) + " as \"" +
+                              player + "\"");
     return true;
   }
   engine.log.warn("Network session: " + problem);

@@ -58,7 +58,8 @@ struct DialogView {
 std::string listLine(Engine& engine, const std::string& name, const std::string& where) {
   const std::string tail = "  (" + where + ")";
   std::string shown = name;
-  while (!shown.empty() && uiTextWidth(engine, shown + "..." + tail) > kListX2 - kListX1 - 12) shown.pop_back();
+  while (!shown.empty() && uiTextWidth(engine, shown + "..." + tail) > kListX2 - kListX1 - 12)
+    shown.pop_back();
   return shown.size() == name.size() ? name + tail : shown + "..." + tail;
 }
 
@@ -84,7 +85,8 @@ void draw(Engine& engine, DialogView& v) {
     uiDrawText(engine, kListX1 + 6, kListY1 + 4, state, dialogText);
   }
   for (size_t i = 0; i < v.list.sessions.size() && i < 4; ++i)
-    uiDrawText(engine, kListX1 + 6, kListY1 + 4 + static_cast<int32_t>(i) * 16, v.list.sessions[i], kTextColour);
+    uiDrawText(engine, kListX1 + 6, kListY1 + 4 + static_cast<int32_t>(i) * 16, v.list.sessions[i],
+               kTextColour);
   const int32_t width = 80, gap = 16;
   int32_t x = (kLeft + kRight) / 2 - (kButtonCount * width + (kButtonCount - 1) * gap) / 2;
   for (int b = 0; b < kButtonCount; ++b, x += width + gap) {

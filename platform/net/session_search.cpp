@@ -84,11 +84,11 @@ SearchResult SessionProbe::poll(int waitMillis, std::string& sessionName, std::s
         if (packet && enet_peer_send(peer_, kControlChannel, packet) != 0) enet_packet_destroy(packet);
       } else if (event.type == ENET_EVENT_TYPE_RECEIVE) {
         const ENetPacket* p = event.packet;
-        const bool answer = event.channelID == kControlChannel && p->dataLength >= 1 &&
-                            p->data[0] == kControlNameAnswer;
+        const bool answer =
+            event.channelID == kControlChannel && p->dataLength >= 1 && p->data[0] == kControlNameAnswer;
         if (answer)
-          sessionName = cleanNetName(std::string(p->data + 1, p->data + p->dataLength), kSessionNameChars,
-                                     "Session");
+          sessionName =
+              cleanNetName(std::string(p->data + 1, p->data + p->dataLength), kSessionNameChars, "Session");
         enet_packet_destroy(event.packet);
         if (answer) {
           stop();

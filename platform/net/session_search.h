@@ -61,6 +61,7 @@ class SessionProbe {
 };
 
 // Waits through up to `attempts` attempts; Found fills `sessionName` when it is given.
-SearchResult findSession(const SessionSearch& search, std::string& problem, std::string* sessionName = nullptr);
+SearchResult findSession(const SessionSearch& search, std::string& problem,
+                         std::string* sessionName = nullptr);
 
 }  // namespace quarn

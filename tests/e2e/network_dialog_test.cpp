@@ -98,8 +98,8 @@ TEST(NetworkDialogE2e, TheSearchGoesOnUntilAHostComesAndShowsItsName) {
   EXPECT_EQ(g.exitCode, 0);
   EXPECT_EQ(h.exitCode, 0);
   const std::string name = hostName() + " race";
-  EXPECT_TRUE(host.logHas("Hosting a network session on port " + port + " named \"" + name +
-                          "\" as \"unknown\""))
+  EXPECT_TRUE(
+      host.logHas("Hosting a network session on port " + port + " named \"" + name + "\" as \"unknown\""))
       << host.log();
   // Searched more than once: the first search found nobody.
   EXPECT_GE(occurrences(guest.log(), "Network search at 127.0.0.1:" + port), 2) << guest.log();

@@ -133,8 +133,10 @@ TEST(NetworkE2e, TwoCopiesShareOneSession) {
   EXPECT_NE(host.log().find("Hosting a network session on port " + port + " named \"Friday\" as \"host\""),
             std::string::npos)
       << host.log();
-  EXPECT_NE(guest.log().find("Session found: \"Friday\" at 127.0.0.1:" + port), std::string::npos) << guest.log();
-  EXPECT_NE(guest.log().find("Joined a network session on port " + port + " as \"guestuser\""), std::string::npos)
+  EXPECT_NE(guest.log().find("Session found: \"Friday\" at 127.0.0.1:" + port), std::string::npos)
+      << guest.log();
+  EXPECT_NE(guest.log().find("Joined a network session on port " + port + " as \"guestuser\""),
+            std::string::npos)
       << guest.log();
   EXPECT_NE(host.log().find("Network: \"guestuser\" has joined"), std::string::npos) << host.log();
   EXPECT_NE(guest.log().find("Network: \"host\" has joined"), std::string::npos) << guest.log();

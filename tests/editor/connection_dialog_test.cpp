@@ -74,7 +74,7 @@ class ConnectionDialog : public test::EditorFixture {
 TEST_F(ConnectionDialog, SearchesEveryPeriodRefreshingTheListAndJoinsWhatItFound) {
   FakeNetwork net;
   net.answers = {
-      {Search::NotFound, "", 4000},     // still going at the next period: that search is skipped
+      {Search::NotFound, "", 4000},      // still going at the next period: that search is skipped
       {Search::Found, "Race night", 0},  // the host has come
       {Search::NotFound, "", 0},         // and gone again: the list empties
       {Search::Found, "Second race", 0},
@@ -82,12 +82,13 @@ TEST_F(ConnectionDialog, SearchesEveryPeriodRefreshingTheListAndJoinsWhatItFound
   NetworkDialogFields fields;
   fields.sessionName = "mine";
   // The port field is the second: Tab reaches it.
-  script("1 tap TAB\n1 type 4242\n1 tap RETURN\n"
-         "1 wait Session found: \"Race night\" at 127.0.0.1:4242\n"
-         "1 wait The session at 127.0.0.1:4242 is gone\n"
-         "1 tap RETURN\n"
-         "1 wait Session found: \"Second race\"\n"
-         "1 tap RETURN\n");
+  script(
+      "1 tap TAB\n1 type 4242\n1 tap RETURN\n"
+      "1 wait Session found: \"Race night\" at 127.0.0.1:4242\n"
+      "1 wait The session at 127.0.0.1:4242 is gone\n"
+      "1 tap RETURN\n"
+      "1 wait Session found: \"Second race\"\n"
+      "1 tap RETURN\n");
   EXPECT_TRUE(networkConnectionDialog(*engine, fields, net.actions()));
   EXPECT_EQ(net.joins, 1);
   EXPECT_EQ(net.joinedPort, "4242");

@@ -34,7 +34,8 @@ TEST(SessionSearch, FindsAHostByNameAndIsNeverListedAsAPlayer) {
   ASSERT_EQ(probe.start(search, problem), SearchResult::Pending);
   SearchResult r = probe.poll(0, name, problem);
   auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (r == SearchResult::Pending && std::chrono::steady_clock::now() < until) r = probe.poll(5, name, problem);
+  while (r == SearchResult::Pending && std::chrono::steady_clock::now() < until)
+    r = probe.poll(5, name, problem);
   EXPECT_EQ(r, SearchResult::Found) << problem;
   EXPECT_FALSE(probe.busy());
 
@@ -85,7 +86,8 @@ TEST(SessionSearch, NobodyThereOrNothingToSearch) {
 // Something at the port that speaks ENet and answers the name question as it likes.
 class FakeHost {
  public:
-  explicit FakeHost(std::vector<uint8_t> answer, bool answers) : answer_(std::move(answer)), answers_(answers) {
+  explicit FakeHost(std::vector<uint8_t> answer, bool answers)
+      : answer_(std::move(answer)), answers_(answers) {
     ENetAddress address{};
     enet_address_set_host_ip(&address, "127.0.0.1");
     address.port = 0;
