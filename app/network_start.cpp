@@ -3,8 +3,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <thread>
+#include <memory>
 
+#include "platform/net/net_names.h"
 #include "platform/net/network_settings.h"
 #include "platform/net/session_search.h"
 #include "platform/platform_state.h"
@@ -21,17 +22,6 @@ int ask(Engine& engine, const std::string& text, DialogIcon icon, std::vector<st
   request.buttons = std::move(buttons);
   request.icon = icon;
   return engine.platform->dialogs.show(request);
-}
-
-std::string computerName() {
-  char name[256] = {};
-  if (gethostname(name, sizeof name - 1) == 0 && name[0] != 0) return name;
-  return "Session";
-}
-
-std::string userName() {
-  const char* user = std::getenv("USER");
-  return user && *user ? user : "unknown";
 }
 
 uint16_t portOf(const std::string& text) {
@@ -53,8 +43,13 @@ bool searchForHost(Engine& engine, const NetworkSettings& settings, std::string&
   search.attemptMillis = kAttemptMillis;
   problem = "no session found at " + search.address + ":" + std::to_string(search.port);
   for (int attempt = 0; attempt < settings.timeout; ++attempt) {
-    SearchResult result = findSession(search, problem);
-    if (result == SearchResult::Found) return true;
+    std::string name;
+    SearchResult result = findSession(search, problem, &name);
+    if (result == SearchResult::Found) {
+      engine.log.warn("Session found: \"" + name + "\" at " + search.address + ":" +
+                      std::to_string(search.port));
+      return true;
+    }
     if (result == SearchResult::NotFound) continue;
     engine.log.warn("Network session: " + problem);
     if (ask(engine, "Could not find host! Retry?", DialogIcon::Warning, {"OK", "Cancel"}) != 0) return false;
@@ -66,10 +61,13 @@ bool connect(Engine& engine, const NetworkSettings& settings) {
   PlatformState& platform = *engine.platform;
   platform.session = std::make_unique<NetSession>(platform.network);
   std::string problem;
-  std::string player = settings.playerName.empty() ? "Player" : settings.playerName;
+  // The player's name: the settings', else the user's, else "Player".
+  std::string player = settings.playerName.empty() ? userName() : settings.playerName;
+  if (player.empty()) player = "Player";
+  const std::string sessionName = sessionNameOr(settings.sessionName);
   bool ok = false;
   if (settings.mode == 0) {
-    ok = platform.session->hostSession(settings.port(), settings.gameId, player, problem);
+    ok = platform.session->hostSession(settings.port(), settings.gameId, player, sessionName, problem);
   } else if (searchForHost(engine, settings, problem)) {
     JoinOptions options;
     options.address = settings.address();
@@ -79,8 +77,11 @@ bool connect(Engine& engine, const NetworkSettings& settings) {
     ok = platform.session->joinSession(options, settings.gameId, player, problem);
   }
   if (ok) {
-    engine.log.warn(std::string(settings.mode == 0 ? "Hosting" : "Joined") + " a network session on port " +
-                    std::to_string(settings.port()));
+    engine.log.warn(settings.mode == 0
+                        ? "Hosting a network session on port " + std::to_string(settings.port()) +
+                              " named \"" + sessionName + "\" as \"" + player + "\""
+                        : "Joined a network session on port " + std::to_string(settings.port()) + " as \"" +
+                              player + "\"");
     return true;
   }
   engine.log.warn("Network session: " + problem);
@@ -89,30 +90,47 @@ bool connect(Engine& engine, const NetworkSettings& settings) {
   return false;
 }
 
-// The dialog's actions: a one-second search, and hosting or joining with the fields' values.
+// The dialog's actions: a search that goes on while the dialog draws, and hosting or joining
+// with the fields' values.
 bool connectByDialog(Engine& engine, const ConnectionDialog& dialog) {
   PlatformState& platform = *engine.platform;
   NetworkSettings defaults;
+  auto probe = std::make_shared<SessionProbe>();
+  using Search = NetworkDialogActions::Search;
+  auto verdict = [](SearchResult r) {
+    switch (r) {
+      case SearchResult::Found:
+        return Search::Found;
+      case SearchResult::NotFound:
+        return Search::NotFound;
+      case SearchResult::Pending:
+        return Search::Pending;
+      case SearchResult::Failed:
+        break;
+    }
+    return Search::Failed;
+  };
   NetworkDialogActions actions;
-  actions.search = [&engine](const NetworkDialogFields& fields) {
+  actions.startSearch = [probe, verdict](const NetworkDialogFields& fields, std::string& problem) {
     SessionSearch search;
     search.address = fields.address;
     search.port = portOf(fields.port);
     search.attemptMillis = kAttemptMillis;
-    std::string problem;
-    SearchResult result = findSession(search, problem);
-    if (result != SearchResult::Found) engine.log.warn("Network session: " + problem);
-    return result == SearchResult::Found      ? NetworkDialogActions::Search::Found
-           : result == SearchResult::NotFound ? NetworkDialogActions::Search::NotFound
-                                              : NetworkDialogActions::Search::Failed;
+    return verdict(probe->start(search, problem));
   };
+  actions.pollSearch = [probe, verdict](std::string& sessionName, std::string& problem) {
+    return verdict(probe->poll(0, sessionName, problem));
+  };
+  actions.stopSearch = [probe] { probe->stop(); };
   actions.host = [&engine, &platform, &defaults](const NetworkDialogFields& fields) {
     platform.session = std::make_unique<NetSession>(platform.network);
     std::string problem;
     const uint16_t port = portOf(fields.port);
-    if (platform.session->hostSession(port, defaults.gameId, "unknown", problem)) {
-      engine.log.warn("Hosting a network session on port " + std::to_string(port) + " named \"" +
-                      fields.sessionName + "\"");
+    const std::string name = sessionNameOr(fields.sessionName);
+    // The dialog's host plays as "unknown"; only network.ini names it.
+    if (platform.session->hostSession(port, defaults.gameId, "unknown", name, problem)) {
+      engine.log.warn("Hosting a network session on port " + std::to_string(port) + " named \"" + name +
+                      "\" as \"unknown\"");
       return true;
     }
     engine.log.warn("Network session: " + problem);
@@ -127,8 +145,11 @@ bool connectByDialog(Engine& engine, const ConnectionDialog& dialog) {
     options.port = portOf(fields.port);
     options.attempts = 1;
     options.attemptMillis = kAttemptMillis;
-    if (platform.session->joinSession(options, defaults.gameId, userName(), problem)) {
-      engine.log.warn("Joined a network session on port " + std::to_string(options.port));
+    std::string player = userName();
+    if (player.empty()) player = "unknown";
+    if (platform.session->joinSession(options, defaults.gameId, player, problem)) {
+      engine.log.warn("Joined a network session on port " + std::to_string(options.port) + " as \"" + player +
+                      "\"");
       return true;
     }
     engine.log.warn("Network session: " + problem);
@@ -136,8 +157,10 @@ bool connectByDialog(Engine& engine, const ConnectionDialog& dialog) {
     return false;
   };
   NetworkDialogFields fields;
-  fields.sessionName = computerName();
-  return dialog && dialog(engine, fields, actions);
+  fields.sessionName = sessionNameOr("");
+  const bool opened = dialog && dialog(engine, fields, actions);
+  probe->stop();
+  return opened;
 }
 
 }  // namespace

@@ -92,6 +92,7 @@ bool readScript(Engine& engine) {
     return false;
   }
   engine.platform->script = std::make_unique<ScriptPlayer>(std::move(script));
+  engine.platform->script->watchLog(engine);
   return true;
 }
 

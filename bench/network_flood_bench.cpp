@@ -60,7 +60,7 @@ int main() {
   SessionState state;
   NetSession session(state);
   std::string problem;
-  if (!session.hostSession(0, kGame, "bench", problem)) {
+  if (!session.hostSession(0, kGame, "bench", "bench", problem)) {
     std::fprintf(stderr, "cannot host: %s\n", problem.c_str());
     return 1;
   }

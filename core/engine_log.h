@@ -21,6 +21,10 @@ class EngineLog {
   void shown(std::string_view text);
 
   const std::vector<std::string>& shownMessages() const { return shown_; }
+  // Notes from now on whether a line holding `text` is written (for scripts that wait for a
+  // line); seen() answers for a text being watched.
+  void watch(std::string text);
+  bool seen(std::string_view text) const;
   void setEcho(bool echo) { echo_ = echo; }
 
  private:
@@ -28,6 +32,11 @@ class EngineLog {
 
   std::string logFile_;
   std::vector<std::string> shown_;
+  struct Watch {
+    std::string text;
+    bool seen = false;
+  };
+  std::vector<Watch> watches_;
   bool echo_ = true;
 };
 

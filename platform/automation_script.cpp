@@ -18,6 +18,9 @@ namespace {
 
 // A script of many megabytes is a mistake, not a test.
 constexpr size_t kMaxScriptBytes = size_t{64} << 20;
+// A `wait` for a line that never comes gives up after this long, so a test fails rather than hangs.
+constexpr uint64_t kLongestWaitMs = 30000;
+constexpr Uint32 kWaitSliceMs = 5;
 
 // ---- reading -------------------------------------------------------------------------------
 
@@ -210,6 +213,12 @@ bool readCommand(LineReader& r, std::string_view line, const std::vector<std::st
       return r.fail("answer needs a button number from 1");
     return true;
   }
+  if (same(verb, "wait")) {
+    c.verb = ScriptVerb::Wait;
+    c.text = std::string(restAfter(line, 2));
+    if (c.text.empty()) return r.fail("wait needs the text of a log line to wait for");
+    return true;
+  }
   if (same(verb, "close")) {
     c.verb = ScriptVerb::Close;
     if (!argCount(0)) return r.fail("close takes nothing after it");
@@ -365,7 +374,30 @@ bool ScriptPlayer::attachJoysticks(std::string& error) {
   return true;
 }
 
+void ScriptPlayer::watchLog(Engine& engine) {
+  if (watching_) return;
+  watching_ = true;
+  for (const ScriptCommand& c : script_.commands)
+    if (c.verb == ScriptVerb::Wait) engine.log.watch(c.text);
+}
+
+bool ScriptPlayer::waitOver(Engine& engine) {
+  const ScriptCommand& c = script_.commands[next_];
+  if (engine.log.seen(c.text)) {
+    waitStartedMs_ = 0;
+    return true;
+  }
+  const uint64_t now = SDL_GetTicks64();
+  if (waitStartedMs_ == 0) waitStartedMs_ = now;
+  if (now - waitStartedMs_ < kLongestWaitMs) return false;
+  engine.log.warn(script_.fileName + " line " + std::to_string(c.lineNumber) + ": waited " +
+                  std::to_string(kLongestWaitMs / 1000) + " s for \"" + c.text + "\" in the log; going on");
+  waitStartedMs_ = 0;
+  return true;
+}
+
 void ScriptPlayer::startRun(Engine& engine) {
+  watchLog(engine);
   ++runsStarted_;
   block_ = runsStarted_;
   // Lines of earlier blocks that never came due (a run that ended before its block was
@@ -375,18 +407,33 @@ void ScriptPlayer::startRun(Engine& engine) {
 }
 
 void ScriptPlayer::beginPass(Engine& engine, int32_t pass) {
+  watchLog(engine);
   while (next_ < script_.commands.size() && script_.commands[next_].block == block_ &&
-         script_.commands[next_].pass <= pass)
+         script_.commands[next_].pass <= pass) {
+    // A wait holds the lines after it; the next pass looks again.
+    if (script_.commands[next_].verb == ScriptVerb::Wait && !waitOver(engine)) return;
     perform(engine, script_.commands[next_++]);
+  }
 }
 
 void ScriptPlayer::endRun(Engine& engine) {
+  // Everything left comes due now, waits included: they no longer hold anything.
+  waitStartedMs_ = 0;
   while (next_ < script_.commands.size() && script_.commands[next_].block == block_)
     perform(engine, script_.commands[next_++]);
 }
 
 bool ScriptPlayer::deliverNext(Engine& engine) {
+  watchLog(engine);
   if (next_ >= script_.commands.size() || script_.commands[next_].block != block_) return false;
+  if (script_.commands[next_].verb == ScriptVerb::Wait) {
+    if (!waitOver(engine)) {
+      SDL_Delay(kWaitSliceMs);
+      return true;
+    }
+    ++next_;
+    return deliverNext(engine);
+  }
   perform(engine, script_.commands[next_++]);
   return true;
 }
@@ -550,6 +597,8 @@ void ScriptPlayer::perform(Engine& engine, const ScriptCommand& c) {
     case ScriptVerb::Text:
       platform.scriptedTexts.push_back(c.text);
       break;
+    case ScriptVerb::Wait:
+      break;  // holds the lines after it until it is over (see waitOver); nothing to do itself
     case ScriptVerb::Close: {
       // What the window manager sends when the window's close box is clicked.
       SDL_Event e{};

@@ -35,6 +35,7 @@ enum class ScriptVerb {
   Answer,
   Text,
   Close,
+  Wait,
 };
 
 struct ScriptCommand {
@@ -49,7 +50,7 @@ struct ScriptCommand {
   int32_t a = 0;
   int32_t b = 0;
   int32_t c = 0;
-  std::string text;  // Type, Text: the text; Shot: the file
+  std::string text;  // Type, Text, Wait: the text; Shot: the file
 };
 
 struct AutomationScript {
@@ -84,8 +85,13 @@ class ScriptPlayer {
   // the last frame shown; late answers wait for the next boxes).
   void endRun(Engine& engine);
 
+  // Has the log note the texts that `wait` lines wait for. Done by the first call that has
+  // the engine; call it at once to watch the log from the start.
+  void watchLog(Engine& engine);
+
   // For waits that nothing else can end: the next line of the current block comes due early.
-  // False when the block has no line left.
+  // False when the block has no line left. A `wait` line whose text has not been logged holds
+  // the lines after it: the call then pauses a moment and answers true.
   bool deliverNext(Engine& engine);
   // Whether the script holds keys, mouse buttons or joystick buttons down.
   bool holdsInput() const;
@@ -99,7 +105,13 @@ class ScriptPlayer {
   void mouseButton(Engine& engine, uint32_t bit, bool down);
   uint16_t modifiers() const;
 
+  // Whether the `wait` line at next_ lets the lines after it come: its text was logged, or it
+  // has waited its longest (which the log says).
+  bool waitOver(Engine& engine);
+
   AutomationScript script_;
+  bool watching_ = false;
+  uint64_t waitStartedMs_ = 0;  // when the `wait` line at next_ started waiting; 0: it has not
   size_t next_ = 0;
   int32_t block_ = 1;
   int32_t runsStarted_ = 0;

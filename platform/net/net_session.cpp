@@ -6,6 +6,9 @@
 #include <chrono>
 #include <cstring>
 
+#include "platform/net/net_names.h"
+#include "platform/net/session_search.h"
+
 namespace quarn {
 namespace {
 
@@ -13,10 +16,9 @@ constexpr uint8_t kGameChannel = 0;     // state packets and texts, as the brain
 constexpr uint8_t kControlChannel = 1;  // names and the roster, between the sessions only
 constexpr size_t kChannels = 2;
 constexpr uint8_t kControlJoin = 'N';     // joining player -> host: its name
-constexpr uint8_t kControlWelcome = 'W';  // host -> joining player: its join order
+constexpr uint8_t kControlWelcome = 'W';  // host -> joining player: its join order, the session's name
 constexpr uint8_t kControlList = 'R';     // host -> players: the host's order, every player
 constexpr uint8_t kControlHello = 'H';    // player -> older player: its order and name
-constexpr size_t kMaxNameBytes = 64;
 constexpr uint32_t kMaxOrder = 0x7FFFFFFF;
 constexpr int kServiceMillis = 2;
 // A peer that stops answering is dropped after this long (the default waits up to 30 s).
@@ -45,12 +47,7 @@ void sendBytes(ENetPeer* peer, uint8_t channel, const std::vector<uint8_t>& byte
   if (packet && enet_peer_send(peer, channel, packet) != 0) enet_packet_destroy(packet);
 }
 
-std::string cleanName(std::string name) {
-  if (name.size() > kMaxNameBytes) name.resize(kMaxNameBytes);
-  for (char& c : name)
-    if (static_cast<unsigned char>(c) < 32) c = '?';
-  return name.empty() ? "unknown" : name;
-}
+std::string cleanName(std::string name) { return cleanNetName(std::move(name), kPlayerNameChars, "unknown"); }
 
 uint32_t peerKey(const ENetPeer* peer) {
   return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(peer->data));
@@ -77,8 +74,9 @@ NetSession::NetSession(SessionState& state) : state_(state) {}
 NetSession::~NetSession() { close(); }
 
 bool NetSession::hostSession(uint16_t port, uint32_t gameId, const std::string& playerName,
-                             std::string& problem) {
+                             const std::string& sessionName, std::string& problem) {
   close();
+  sessionName_ = cleanNetName(sessionName, kSessionNameChars, "Session");
   if (!initialiseEnet()) {
     problem = "the network library did not start";
     return false;
@@ -137,6 +135,7 @@ bool NetSession::joinSession(const JoinOptions& options, uint32_t gameId, const 
     return false;
   }
   enet_peer_timeout(upstream_, 0, kPeerTimeoutMillis, kPeerTimeoutMillis);
+  sessionName_ = "Session";  // until the host's welcome names it
   ENetAddress bound{};
   enet_socket_get_address(host_->socket, &bound);
   port_ = bound.port;
@@ -188,7 +187,9 @@ void NetSession::sendState(std::vector<uint8_t> bytes) {
 }
 
 void NetSession::sendText(const std::string& text) {
+  // Word 0 marks a text; the receiver learns who sent it from the next word.
   std::vector<uint8_t> bytes(4, 0);
+  putU32(bytes, static_cast<uint32_t>(state_.playerNumber()));
   bytes.insert(bytes.end(), text.begin(),
                text.begin() + static_cast<long>(std::min(text.size(), kMaxTextBytes)));
   std::lock_guard guard(queueLock_);
@@ -378,6 +379,8 @@ void NetSession::handleJoinRequest(ENetPeer* from, std::string name) {
   m.listed = true;
   std::vector<uint8_t> welcome = {kControlWelcome};
   putU32(welcome, m.order);
+  // The session's name, which the player answers searches with if it takes over.
+  welcome.insert(welcome.end(), sessionName_.begin(), sessionName_.end());
   sendControl(from, std::move(welcome));
   members_.push_back(m);
   notice("\"" + m.name + "\" has joined\r\n");
@@ -485,7 +488,10 @@ void NetSession::handleReceive(ENetPeer* from, uint8_t channel, const uint8_t* d
       return;
     case kControlWelcome: {
       uint32_t order = 0;
-      if (from == upstream_ && takeU32(p, end, order) && order < kMaxOrder) myOrder_ = order;
+      if (from == upstream_ && takeU32(p, end, order) && order < kMaxOrder) {
+        myOrder_ = order;
+        sessionName_ = cleanNetName(std::string(p, end), kSessionNameChars, "Session");
+      }
       return;
     }
     case kControlList:
@@ -493,6 +499,14 @@ void NetSession::handleReceive(ENetPeer* from, uint8_t channel, const uint8_t* d
       return;
     case kControlHello:
       handleHello(from, p, end);
+      return;
+    case kControlNameQuery:
+      // A search at this port: only the host speaks for the session.
+      if (isHost_) {
+        std::vector<uint8_t> answer = {kControlNameAnswer};
+        answer.insert(answer.end(), sessionName_.begin(), sessionName_.end());
+        sendControl(from, std::move(answer));
+      }
       return;
     default:
       return;

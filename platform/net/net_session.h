@@ -39,8 +39,10 @@ class NetSession {
   NetSession& operator=(const NetSession&) = delete;
 
   // Opens the session and starts the worker; on failure `problem` says why. Port 0 hosts on
-  // a free port (see port()).
-  bool hostSession(uint16_t port, uint32_t gameId, const std::string& playerName, std::string& problem);
+  // a free port (see port()). A search at the port is answered with `sessionName` (cleaned;
+  // "Session" when empty).
+  bool hostSession(uint16_t port, uint32_t gameId, const std::string& playerName,
+                   const std::string& sessionName, std::string& problem);
   bool joinSession(const JoinOptions& options, uint32_t gameId, const std::string& playerName,
                    std::string& problem);
   // Stops the worker, says goodbye to the peers and releases ENet. Safe to call twice.
@@ -99,6 +101,7 @@ class NetSession {
   uint32_t gameId_ = 0;
   bool isHost_ = false;
   std::string playerName_;
+  std::string sessionName_;  // what a search at the host's port is told (worker's, once started)
   uint32_t myOrder_ = 0;
   uint32_t nextOrder_ = 1;       // on the host: the next joining player's order
   uint32_t nextPeerKey_ = 1;     // names each connection for the receiver's sequence check

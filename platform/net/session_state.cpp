@@ -5,7 +5,8 @@
 namespace quarn {
 namespace {
 
-constexpr size_t kTextHeaderBytes = 4;  // the sender identifier stored before each text
+constexpr size_t kTextHeaderBytes = 4;      // the sender identifier stored before each text
+constexpr size_t kTextWireHeaderBytes = 8;  // word 0 (a text, not a state packet), the sender
 
 NetStateWords emptyWords() {
   NetStateWords words;
@@ -116,11 +117,20 @@ ReceiveResult SessionState::receive(std::span<const uint8_t> bytes, uint32_t sen
     std::lock_guard guard(lock_);
     if (!active_) return ReceiveResult::kInactive;
     if (isText(bytes)) {
-      // A text: kept while the buffer has room, the rest of a long one cut off.
-      size_t length = std::min(bytes.size() - 4, kMaxTextBytes);
+      // A text: the sender's player number, then the text, kept while the buffer has room
+      // and the rest of a long one cut off.
+      uint32_t player = kNetPlayerCount;
+      if (bytes.size() >= kTextWireHeaderBytes)
+        player = static_cast<uint32_t>(bytes[4]) | static_cast<uint32_t>(bytes[5]) << 8 |
+                 static_cast<uint32_t>(bytes[6]) << 16 | static_cast<uint32_t>(bytes[7]) << 24;
+      if (player >= static_cast<uint32_t>(kNetPlayerCount)) {
+        ++counts_.malformed;
+        return ReceiveResult::kMalformed;
+      }
+      size_t length = std::min(bytes.size() - kTextWireHeaderBytes, kMaxTextBytes);
       if (textBytes_ + kTextHeaderBytes + length > kTextBufferBytes) return ReceiveResult::kApplied;
-      texts_.push_back(
-          {sender, std::string(bytes.begin() + 4, bytes.begin() + 4 + static_cast<long>(length))});
+      auto text = bytes.subspan(kTextWireHeaderBytes, length);
+      texts_.push_back({player, std::string(text.begin(), text.end())});
       textBytes_ += kTextHeaderBytes + length;
       return ReceiveResult::kApplied;
     }

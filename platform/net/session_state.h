@@ -46,7 +46,7 @@ struct ReceiveCounts {
 };
 
 struct TextMessage {
-  uint32_t sender = 0;
+  uint32_t sender = 0;  // the sender's player number
   std::string text;
 };
 
@@ -64,8 +64,9 @@ class SessionState {
   void setHost(bool host);
   bool host() const;
 
-  // Worker thread: one received message (a state packet or, with first word 0, a text) from
-  // the peer `sender` (a non-zero identifier of the connection it came through). Send
+  // Worker thread: one received message (a state packet or, with first word 0, a text: the
+  // sender's player number, then the text) from the peer `sender` (a non-zero identifier of
+  // the connection it came through). Send
   // sequences are followed per peer: the player number in a packet is whatever its brains set,
   // and copies that never set one all send 0.
   ReceiveResult receive(std::span<const uint8_t> bytes, uint32_t sender);

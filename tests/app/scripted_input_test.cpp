@@ -237,6 +237,43 @@ TEST_F(ScriptedInput, WaitsTakeTheScriptsNextLinesAndNeverHang) {
   EXPECT_FALSE(anyInputHeld(*engine));
 }
 
+TEST_F(ScriptedInput, AWaitLineHoldsTheLinesAfterItUntilTheLogHasItsText) {
+  engine->log.setEcho(false);
+  ScriptPlayer& script = play(
+      "1 tap A\n"
+      "1 wait Session found: \"x\"\n"
+      "1 tap B\n"
+      "2 wait logged before\n"
+      "2 tap C\n"
+      "3 wait never logged\n"
+      "3 tap D\n");
+  engine->log.warn("a line logged before the script was watching the log");
+  script.watchLog(*engine);
+  engine->log.warn("the line logged before the wait came due");
+  script.startRun(*engine);
+  script.beginPass(*engine, 1);
+  pollMouse(*engine);
+  EXPECT_EQ(drainKeys(), (std::vector<uint32_t>{entry('a', 30)}));
+  // Neither later passes nor waits for input get past it while the text is not logged.
+  script.beginPass(*engine, 2);
+  EXPECT_TRUE(script.deliverNext(*engine));
+  pollMouse(*engine);
+  EXPECT_TRUE(drainKeys().empty());
+  engine->log.warn("Session found: \"x\" at 127.0.0.1:5");
+  EXPECT_TRUE(script.deliverNext(*engine));
+  pollMouse(*engine);
+  EXPECT_EQ(drainKeys(), (std::vector<uint32_t>{entry('b', 48)}));
+  // A text logged before its wait came due counts.
+  script.beginPass(*engine, 2);
+  pollMouse(*engine);
+  EXPECT_EQ(drainKeys(), (std::vector<uint32_t>{entry('c', 46)}));
+  // At the run's end a wait holds nothing any more.
+  script.beginPass(*engine, 3);
+  script.endRun(*engine);
+  pollMouse(*engine);
+  EXPECT_EQ(drainKeys(), (std::vector<uint32_t>{entry('d', 32)}));
+}
+
 TEST_F(ScriptedInput, AWaitForReleaseLetsGoOfWhatAnEndedScriptHolds) {
   ScriptPlayer& script = play("1 down A\n1 press middle\n1 joy 1 button 4 down\n");
   platform().joysticks.setUp(engine->log);

@@ -114,20 +114,32 @@ uint16_t testPort() { return static_cast<uint16_t>(20000 + ::getpid() % 20000); 
 
 TEST(NetworkE2e, TwoCopiesShareOneSession) {
   std::string port = std::to_string(testPort());
-  Copy host("[Settings]\r\nMode=0\r\nPortNumber=" + port + "\r\nPlayerName=host\r\n");
+  Copy host("[Settings]\r\nMode=0\r\nPortNumber=" + port + "\r\nPlayerName=host\r\nSessionName=Friday\r\n");
+  // No PlayerName: the guest plays under the user's name.
   Copy guest("[Settings]\r\nConnection=1\r\nIPAddress=127.0.0.1\r\nMode=1\r\nTimeout=5\r\nPortNumber=" +
-             port + "\r\nPlayerName=guest\r\n");
+             port + "\r\n");
   // The host plays long enough (150 paced steps, 5 s) for the guest to join and play too.
   test::RunningProgram hosting(host.dir / "quarn", host.dir.path(), {}, host.env("150"));
   ASSERT_TRUE(hosting.started());
-  test::ProcessResult g = test::runProgram(guest.dir / "quarn", guest.dir.path(), {}, guest.env("30"), 60);
+  ASSERT_TRUE(waitForLog(host, "Hosting a network session", 20000)) << host.log();
+  auto guestEnv = guest.env("30");
+  guestEnv["USER"] = "guestuser";
+  test::ProcessResult g = test::runProgram(guest.dir / "quarn", guest.dir.path(), {}, guestEnv, 60);
   test::ProcessResult h = hosting.wait(60000);
   EXPECT_FALSE(g.timedOut);
   EXPECT_FALSE(h.timedOut);
   EXPECT_EQ(g.exitCode, 0);
   EXPECT_EQ(h.exitCode, 0);
-  EXPECT_NE(host.log().find("Hosting a network session on port " + port), std::string::npos) << host.log();
-  EXPECT_NE(guest.log().find("Joined a network session on port " + port), std::string::npos) << guest.log();
+  EXPECT_NE(host.log().find("Hosting a network session on port " + port + " named \"Friday\" as \"host\""),
+            std::string::npos)
+      << host.log();
+  EXPECT_NE(guest.log().find("Session found: \"Friday\" at 127.0.0.1:" + port), std::string::npos)
+      << guest.log();
+  EXPECT_NE(guest.log().find("Joined a network session on port " + port + " as \"guestuser\""),
+            std::string::npos)
+      << guest.log();
+  EXPECT_NE(host.log().find("Network: \"guestuser\" has joined"), std::string::npos) << host.log();
+  EXPECT_NE(guest.log().find("Network: \"host\" has joined"), std::string::npos) << guest.log();
   EXPECT_TRUE(fs::exists(guest.dir / "temp/wasok.dat"));
 }
 

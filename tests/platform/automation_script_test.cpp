@@ -110,6 +110,7 @@ TEST(AutomationScriptParse, LinesThatCannotBeReadNameTheFileAndLine) {
       {"1 shot\n", "s.txt:1: shot needs a file name"},
       {"1 answer 0\n", "s.txt:1: answer needs a button number"},
       {"1 close now\n", "s.txt:1: close takes nothing after it"},
+      {"1 wait\n", "s.txt:1: wait needs the text of a log line"},
       {"5 tap A\n4 tap A\n", "s.txt:2: pass 4 comes after pass 5"},
       {"1 tap A\n2 tap A 3\n", "s.txt:2: tap needs one key"},
       {"99999999999 tap A\n", "s.txt:1: a line starts with its pass number"},

@@ -36,7 +36,7 @@ struct Player {
   Player() { netSync[3] = kSyncPosition; }
   void view() { state.setReceiverView(netSync, 20, 0); }
   bool host(std::string& problem) {
-    bool ok = session.hostSession(0, kGame, "host", problem);
+    bool ok = session.hostSession(0, kGame, "host", "the session", problem);
     view();
     return ok;
   }
@@ -91,10 +91,12 @@ TEST(NetSession, ThreePlayersHearEachOtherAndTheHostHandsOver) {
   second.send(3, 1, 223);
   EXPECT_TRUE(waitFor([&] { return first.heard(223) && host->heard(223); }));
   EXPECT_EQ(first.state.counts().applied, 2u);  // one from the host, one from second
+  second.state.setPlayerNumber(3);
   second.session.sendText("hi");
   TextMessage text;
   EXPECT_TRUE(waitFor([&] { return first.state.pollText(text); }));
   EXPECT_EQ(text.text, "hi");
+  EXPECT_EQ(text.sender, 3u);  // its player number, not the connection it came through
 
   // The host quits: the oldest remaining player takes over, the other one follows it, and the
   // two go on hearing each other over the link they already had.

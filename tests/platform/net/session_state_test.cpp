@@ -149,18 +149,24 @@ TEST(SessionState, SendCountdownFollowsThePartners) {
 
 TEST(SessionState, TextsQueueWhileThereIsRoom) {
   Session s;
-  auto text = [](const std::string& t) {
-    std::vector<uint8_t> b(4, 0);
+  // Word 0, the sender's player number, the text.
+  auto text = [](const std::string& t, uint8_t player = 7) {
+    std::vector<uint8_t> b = {0, 0, 0, 0, player, 0, 0, 0};
     b.insert(b.end(), t.begin(), t.end());
     return b;
   };
-  EXPECT_EQ(s.state.receive(text("hello"), 7), ReceiveResult::kApplied);
-  EXPECT_EQ(s.state.receive(text(std::string(1000, 'x')), 8), ReceiveResult::kApplied);
+  EXPECT_EQ(s.state.receive(text("hello"), 1), ReceiveResult::kApplied);
+  EXPECT_EQ(s.state.receive(text(std::string(1000, 'x'), 0), 2), ReceiveResult::kApplied);
+  // No sender, or one outside the player numbers: refused and counted.
+  EXPECT_EQ(s.state.receive(std::vector<uint8_t>{0, 0, 0, 0, 5}, 1), ReceiveResult::kMalformed);
+  EXPECT_EQ(s.state.receive(text("who?", 100), 1), ReceiveResult::kMalformed);
+  EXPECT_EQ(s.state.counts().malformed, 2u);
   TextMessage m;
   ASSERT_TRUE(s.state.pollText(m));
-  EXPECT_EQ(m.sender, 7u);
+  EXPECT_EQ(m.sender, 7u);  // the player number, whichever connection it came through
   EXPECT_EQ(m.text, "hello");
   ASSERT_TRUE(s.state.pollText(m));
+  EXPECT_EQ(m.sender, 0u);
   EXPECT_EQ(m.text.size(), kMaxTextBytes);
   EXPECT_FALSE(s.state.pollText(m));
   // A full buffer drops further texts instead of growing.
