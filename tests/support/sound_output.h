@@ -3,12 +3,16 @@
 // wave-file back end writes the mixed output into a WAV file, which is read back here.
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/sound/wav_reader.h"
@@ -67,6 +71,52 @@ inline const std::filesystem::path& waveOutputFile() {
   return w.output;
 }
 
+// Seconds of output the device has written into `file` so far, by the samples in it (0 before
+// the header is there). The wave back end writes in real time, but only as often as its thread
+// is given the processor: on a busy machine the file, not the wall clock, says how much the
+// device has really mixed. What still sits in the writer's buffer (a few hundredths of a
+// second) is not counted yet.
+inline double writtenSeconds(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  char header[256] = {};
+  in.read(header, sizeof header);
+  auto word = [&](size_t at, int bytes) {
+    uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+      v = v << 8 | static_cast<uint8_t>(header[at + static_cast<size_t>(i)]);
+    return v;
+  };
+  const auto got = static_cast<size_t>(in.gcount());
+  if (got < 12 || std::memcmp(header, "RIFF", 4) != 0) return 0;
+  uint32_t rate = 0, blockAlign = 0;
+  for (size_t at = 12; at + 8 <= got;) {
+    uint32_t length = word(at + 4, 4);
+    if (std::memcmp(header + at, "fmt ", 4) == 0 && at + 22 <= got) {
+      rate = word(at + 12, 4);
+      blockAlign = word(at + 20, 2);
+    } else if (std::memcmp(header + at, "data", 4) == 0) {
+      std::error_code ec;
+      auto size = std::filesystem::file_size(file, ec);
+      if (ec || rate == 0 || blockAlign == 0 || size < at + 8) return 0;
+      return static_cast<double>((size - at - 8) / blockAlign) / rate;
+    }
+    at += 8 + length;
+  }
+  return 0;
+}
+
+// Waits until the device has written `seconds` more output into `file` than it had when
+// called, giving up after a minute (false).
+inline bool waitForOutput(const std::filesystem::path& file, double seconds) {
+  const double target = writtenSeconds(file) + seconds;
+  for (auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+       std::chrono::steady_clock::now() < end;) {
+    if (writtenSeconds(file) >= target) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
+}
+
 // The mixed output: samples in -1..1 (the channels averaged, or only channel 0 or 1), and the
 // rate.
 struct MixedOutput {
@@ -102,6 +152,20 @@ struct MixedOutput {
     return std::span<const double>(samples).subspan(a, b > a ? b - a : 0);
   }
   double seconds() const { return rate > 0 ? static_cast<double>(samples.size()) / rate : 0; }
+
+  // When the first and the last audible sample come, in seconds from the start (the end of
+  // the output when nothing is audible). The device starts writing when it opens, so a sound
+  // begins wherever the machine let the test start it: windows are measured from here.
+  double firstAudible(double threshold = 0.002) const {
+    for (size_t i = 0; i < samples.size(); ++i)
+      if (std::abs(samples[i]) > threshold) return static_cast<double>(i) / rate;
+    return seconds();
+  }
+  double lastAudible(double threshold = 0.002) const {
+    for (size_t i = samples.size(); i-- > 0;)
+      if (std::abs(samples[i]) > threshold) return static_cast<double>(i) / rate;
+    return seconds();
+  }
 };
 
 inline double rms(std::span<const double> s) {
@@ -162,6 +226,27 @@ inline double audibleSpan(std::span<const double> s, int32_t rate, double thresh
     }
   }
   return first < s.size() && rate > 0 ? static_cast<double>(last - first) / rate : 0;
+}
+
+// Seconds of sound heard: from the first to the last audible sample, without the silences of
+// more than `bridged` seconds between (a stream that ran dry on a busy machine and went on).
+// A sound that lost or doubled a piece on its way differs from its length by that piece.
+inline double heardSeconds(std::span<const double> s, int32_t rate, double threshold = 0.002,
+                           double bridged = 0.005) {
+  if (rate <= 0) return 0;
+  const auto longest = static_cast<size_t>(bridged * rate);
+  size_t heard = 0, run = 0;
+  bool begun = false;
+  for (double v : s) {
+    if (std::abs(v) > threshold) {
+      heard = begun ? heard + (run <= longest ? run + 1 : 1) : 1;
+      begun = true;
+      run = 0;
+    } else {
+      ++run;
+    }
+  }
+  return begun ? static_cast<double>(heard - 1) / rate : 0;
 }
 
 }  // namespace quarn::test

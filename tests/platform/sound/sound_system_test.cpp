@@ -60,11 +60,17 @@ struct MixedSound : ::testing::Test {
     std::string problem;
     ASSERT_TRUE(sound.attach(element, tone, {minimumDistance, volume}, problem)) << problem;
   }
-  // Lets the device mix for `seconds`, closes it and reads back what it wrote.
-  test::MixedOutput listen(double seconds) {
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+  // Lets the device write `seconds` more of its output, counted in the samples it wrote rather
+  // than by the wall clock, so that a busy machine cannot cut it short.
+  void letPlay(double seconds) { ASSERT_TRUE(test::waitForOutput(test::waveOutputFile(), seconds)); }
+  // Closes the device and reads back what it wrote.
+  test::MixedOutput finish(int32_t onlyChannel = -1) {
     sound.shutDown();
-    return test::MixedOutput::read(test::waveOutputFile());
+    return test::MixedOutput::read(test::waveOutputFile(), onlyChannel);
+  }
+  test::MixedOutput listen(double seconds) {
+    letPlay(seconds);
+    return finish();
   }
 };
 
@@ -73,18 +79,23 @@ TEST_F(MixedSound, ALoopingSoundGoesOnPastItsLengthAndStopsWhenStopped) {
   attachTone(5);
   sound.play(5, false);
   EXPECT_TRUE(sound.playing(5));
-  test::MixedOutput out = listen(0.5);
+  letPlay(0.5);
+  EXPECT_TRUE(sound.playing(5));
+  test::MixedOutput out = finish();
   ASSERT_EQ(out.rate, 44100);
   // The tone lasts 0.1 s; heard through the end only when it loops.
+  EXPECT_GT(out.seconds() - out.firstAudible(), 0.4);
   EXPECT_GT(test::rms(out.between(out.seconds() - 0.15, out.seconds() - 0.05)), 0.1);
-  EXPECT_NEAR(test::frequencyOf(out.between(0.1, out.seconds()), out.rate), 440, 10);
+  EXPECT_NEAR(test::frequencyOf(out.between(out.firstAudible(), out.seconds()), out.rate), 440, 10);
 
   start(0);
   attachTone(5);
   sound.play(5, true);
-  out = listen(0.5);
+  letPlay(0.5);
   EXPECT_FALSE(sound.playing(5));
-  EXPECT_LT(test::rms(out.between(out.seconds() - 0.2, out.seconds())), 0.001);
+  out = finish();
+  EXPECT_NEAR(test::audibleSpan(out.samples, out.rate), 0.1, 0.005);
+  EXPECT_LT(test::rms(out.between(out.firstAudible() + 0.15, out.seconds())), 0.001);
 }
 
 TEST_F(MixedSound, Pitch8192DoublesTheFrequency) {
@@ -94,7 +105,7 @@ TEST_F(MixedSound, Pitch8192DoublesTheFrequency) {
   EXPECT_EQ(sound.baseFrequency(1), 22050);
   sound.play(1, false);
   test::MixedOutput out = listen(0.4);
-  EXPECT_NEAR(test::frequencyOf(out.between(0.1, out.seconds()), out.rate), 880, 15);
+  EXPECT_NEAR(test::frequencyOf(out.between(out.firstAudible(), out.seconds()), out.rate), 880, 15);
 }
 
 // The level of a looping tone at `distance` metres ahead of the listener.
@@ -105,7 +116,7 @@ double levelAt(MixedSound& t, int32_t mixing, float distance) {
   t.sound.place(0, {0, 0, distance}, {});
   t.sound.play(0, false);
   test::MixedOutput out = t.listen(0.4);
-  return test::rms(out.between(0.15, out.seconds() - 0.05));
+  return test::rms(out.between(out.firstAudible() + 0.05, out.seconds() - 0.05));
 }
 
 TEST_F(MixedSound, PlainStereoIgnoresDistanceAnd3dMixingFallsOffWithIt) {
@@ -130,10 +141,10 @@ TEST_F(MixedSound, ASoundToTheRightIsLouderOnTheRight) {
     sound.placeListener({}, {}, {0, 0, 1}, {0, 1, 0});
     sound.place(0, at, {});
     sound.play(0, false);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    sound.shutDown();
-    double left = test::rms(test::MixedOutput::read(test::waveOutputFile(), 0).between(0.1, 0.25));
-    double right = test::rms(test::MixedOutput::read(test::waveOutputFile(), 1).between(0.1, 0.25));
+    letPlay(0.3);
+    double from = finish().firstAudible() + 0.05;
+    double left = test::rms(test::MixedOutput::read(test::waveOutputFile(), 0).between(from, from + 0.15));
+    double right = test::rms(test::MixedOutput::read(test::waveOutputFile(), 1).between(from, from + 0.15));
     if (at.x > 0)
       EXPECT_GT(right, 3 * left) << left << " " << right;
     else
@@ -145,11 +156,13 @@ TEST_F(MixedSound, VolumeIsInHundredthsOfADecibel) {
   start(0);
   attachTone(0, 0);
   sound.play(0, false);
-  double full = test::rms(listen(0.3).between(0.1, 0.25));
+  test::MixedOutput out = listen(0.3);
+  double full = test::rms(out.between(out.firstAudible() + 0.05, out.firstAudible() + 0.2));
   start(0);
   attachTone(0, -2000);
   sound.play(0, false);
-  double quiet = test::rms(listen(0.3).between(0.1, 0.25));
+  out = listen(0.3);
+  double quiet = test::rms(out.between(out.firstAudible() + 0.05, out.firstAudible() + 0.2));
   EXPECT_NEAR(quiet / full, 0.1, 0.01);
 }
 
@@ -167,7 +180,8 @@ TEST_F(MixedSound, MutedOutputIsSilentAndRestoredOutputIsNot) {
   sound.mute();
   sound.restore();
   sound.play(3, false);
-  EXPECT_GT(test::rms(listen(0.3).between(0.1, 0.25)), 0.1);
+  test::MixedOutput restored = listen(0.3);
+  EXPECT_GT(test::rms(restored.between(restored.firstAudible() + 0.05, restored.firstAudible() + 0.2)), 0.1);
 }
 
 TEST_F(MixedSound, ABoxInsideABoxKeepsTheSilenceUntilTheOuterOneCloses) {
@@ -202,22 +216,30 @@ TEST_F(MixedSound, AStreamFedInSmallPiecesPlaysWithoutGapsToItsEnd) {
   // A thirtieth of a second at a time, as a video's pictures bring it.
   std::vector<int16_t> sine = sineSamples(16000, 440, 0.8);
   const size_t piece = 16000 / 30;
-  auto begun = std::chrono::steady_clock::now();
+  // How late the feeder handed a piece over: a stream fed late runs dry for as long, which on a
+  // busy machine is the feeder's doing, not the stream's.
+  double latest = 0;
+  using Clock = std::chrono::steady_clock;
+  auto begun = Clock::now();
   for (size_t at = 0; at < sine.size(); at += piece) {
-    std::this_thread::sleep_until(begun + std::chrono::duration<double>(static_cast<double>(at) / 16000));
+    auto due = begun + std::chrono::duration<double>(static_cast<double>(at) / 16000);
+    std::this_thread::sleep_until(due);
     sound.queueStream(stream, sine.data() + at, std::min(piece, sine.size() - at));
+    latest = std::max(latest, std::chrono::duration<double>(Clock::now() - due).count());
   }
   EXPECT_TRUE(sound.streamPlaying(stream));
   // The end: what waits for a whole buffer is handed over too, and nothing after it.
   sound.finishStream(stream);
   sound.queueStream(stream, sine.data(), sine.size());
-  test::MixedOutput out = listen(0.5);
-  double span = test::audibleSpan(out.samples, out.rate);
-  EXPECT_GT(span, 0.77);
-  EXPECT_LT(span, 0.83);
-  // Shorter than one piece: a piece lost or queued twice shows; a feeder woken a little late on
-  // a busy machine does not.
-  EXPECT_LT(test::longestSilence(out.samples, out.rate), 0.03);
+  for (auto end = Clock::now() + std::chrono::minutes(1); sound.streamPlaying(stream) && Clock::now() < end;)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_FALSE(sound.streamPlaying(stream));
+  test::MixedOutput out = listen(0.1);
+  // Within less than one piece: a piece lost or queued twice shows.
+  EXPECT_NEAR(test::heardSeconds(out.samples, out.rate), 0.8, 0.02);
+  // No gap longer than the feeder's own lateness, and shorter than a piece when it was on time.
+  EXPECT_LT(test::longestSilence(out.samples, out.rate), latest + 0.03)
+      << "the feeder was " << latest << " s late";
   EXPECT_NEAR(test::frequencyOf(out.samples, out.rate), 440, 10);
 }
 
@@ -229,17 +251,20 @@ TEST_F(MixedSound, AClosedStreamFallsSilentAndAnOldTokenDoesNothing) {
   std::vector<int16_t> sine = sineSamples(22050, 440, 3, 2);
   // Far more than the device queue holds: the rest waits, and goes when the stream is closed.
   sound.queueStream(first, sine.data(), sine.size());
-  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  letPlay(0.4);
   sound.closeStream(first);
+  // The sound stops before what the device has written once the close is done (give or take
+  // what sits in the writer's buffer and the piece it was mixing).
+  double closed = test::writtenSeconds(test::waveOutputFile());
   EXPECT_FALSE(sound.streamPlaying(first));
   sound.queueStream(first, sine.data(), sine.size());  // closed: nothing is heard
   test::MixedOutput out = listen(0.4);
-  double span = test::audibleSpan(out.samples, out.rate);
-  EXPECT_GT(span, 0.3);
-  EXPECT_LT(span, 0.55);
+  EXPECT_GT(test::audibleSpan(out.samples, out.rate), 0.3);
+  EXPECT_LT(out.lastAudible(), closed + 0.06);
   // Only the left channel carried the tone.
-  double left = test::rms(test::MixedOutput::read(test::waveOutputFile(), 0).between(0.1, 0.3));
-  double right = test::rms(test::MixedOutput::read(test::waveOutputFile(), 1).between(0.1, 0.3));
+  double from = out.firstAudible() + 0.05;
+  double left = test::rms(test::MixedOutput::read(test::waveOutputFile(), 0).between(from, from + 0.2));
+  double right = test::rms(test::MixedOutput::read(test::waveOutputFile(), 1).between(from, from + 0.2));
   EXPECT_GT(left, 0.1);
   EXPECT_LT(right, 0.01);
 
