@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -131,15 +132,19 @@ TEST_F(LeaveRun, WaitsThatNobodyEndsGiveWayToARequestToLeave) {
     SCOPED_TRACE(c.name);
     clearLeaveRequest();
     Clock::time_point start = Clock::now();
-    std::thread asker([] {
+    std::atomic<Clock::rep> asked{0};
+    std::thread asker([&] {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      asked = (Clock::now() - start).count();
       requestLeave("SIGINT");
     });
     c.wait(*engine);
-    asker.join();
     auto waited = Clock::now() - start;
+    asker.join();
     EXPECT_GE(waited, std::chrono::milliseconds(100));  // held input kept it waiting till then
-    EXPECT_LT(waited, std::chrono::milliseconds(400));  // and it noticed at once
+    // And it noticed at once. It looks every millisecond; the bound is for a machine so busy
+    // that the waiting thread is left without the processor for a while.
+    EXPECT_LT(waited - Clock::duration(asked.load()), std::chrono::seconds(2));
   }
   // Nothing let the input go: only the request ended the waits.
   EXPECT_TRUE(platform().input.keyHeld[SDL_SCANCODE_A]);
