@@ -182,16 +182,37 @@ TEST_F(RunPipeline, LowStringMemoryIsAWarningAndTheRunGoesOn) {
   EXPECT_EQ(engine->run.passes, 2);
 }
 
+// Measured against the run's own schedule rather than by how long the run took: a busy machine
+// makes passes late, and the loop catches up by stepping without drawing.
 TEST_F(RunPipeline, PacedRunStepsAtTheFrameRate) {
   engine->automation.fast = false;
-  engine->automation.steps = 15;
+  constexpr int32_t kPasses = 30;
+  engine->automation.steps = kPasses;
   setMaxFrameRate(engine->run, 100);
-  uint32_t start = engine->clock.now();
+  constexpr int32_t kSetUpSteps = 4;
+  uint32_t firstDeadline = 0;
+  std::vector<uint32_t> at;  // the clock at each pass's step
+  world.onStep = [&](Engine& e, int32_t step) {
+    if (step <= kSetUpSteps) return;
+    if (step == kSetUpSteps + 1) firstDeadline = e.run.nextDeadline;
+    at.push_back(e.clock.now());
+  };
   run();
-  uint32_t ticks = engine->clock.now() - start;
-  // 15 passes at 45 ticks: at least 14 periods of waiting (the last pass is not drawn).
-  EXPECT_GE(ticks, 14u * 45);
-  EXPECT_LT(ticks, 4500u);
+  ASSERT_EQ(at.size(), static_cast<size_t>(kPasses));
+  // Pass p (from 1) waits for the deadline of the pass before it: 45 ticks apart at 100 per
+  // second, the first one set as the loop began.
+  auto lateness = [&](size_t p) {
+    return static_cast<int32_t>(at[p - 1] - (firstDeadline + static_cast<uint32_t>(p - 2) * 45));
+  };
+  int32_t leastLate = INT32_MAX;
+  for (size_t p = 2; p <= at.size(); ++p) {
+    EXPECT_GE(lateness(p), 0) << "pass " << p << " ran ahead of its time";
+    if (p >= 3) leastLate = std::min(leastLate, lateness(p));
+  }
+  // A pass that comes late is followed by undrawn ones until the loop is back on time, so some
+  // pass is within a period of its time; paced at any other rate, every pass from the third on
+  // would be further off.
+  EXPECT_LT(leastLate, 45);
   setMaxFrameRate(engine->run, 30);
 }
 
