@@ -187,7 +187,7 @@ TEST_F(Game, ResetStartsTheGameAgainInANewProcess) {
     ended = endScreenShown() && fs::exists(dir / "globvars.dat") && wordAt(globvars(), 41) == 7;
   }
   EXPECT_TRUE(ended) << log();
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // let it finish leaving
+  EXPECT_TRUE(test::folderReleased(dir.path(), 60000));  // it has left
   // One end screen between the two: the second launch's.
   std::string text = log();
   size_t first = text.find("end_.bmp");

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -102,6 +103,17 @@ ProcessResult runProgram(const std::filesystem::path& program, const std::filesy
                          int timeoutSeconds, bool quiet) {
   RunningProgram running(program, folder, args, env, quiet);
   return running.wait(timeoutSeconds * 1000);
+}
+
+bool folderReleased(const std::filesystem::path& folder, int timeoutMs) {
+  int fd = ::open((folder / ".quarn.lock").c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return true;  // no copy has ever locked it
+  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  bool free = false;
+  while (!(free = flock(fd, LOCK_EX | LOCK_NB) == 0) && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ::close(fd);  // lets go of the lock, if it was taken here
+  return free;
 }
 
 void copyStudio(const std::filesystem::path& target) {

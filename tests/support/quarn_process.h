@@ -45,6 +45,10 @@ ProcessResult runProgram(const std::filesystem::path& program, const std::filesy
                          const std::map<std::string, std::string>& env = {}, int timeoutSeconds = 60,
                          bool quiet = false);
 
+// Waits up to `timeoutMs` until no copy of the program holds `folder`: a running copy keeps
+// the folder's lock file locked until it has ended. False when one still holds it.
+bool folderReleased(const std::filesystem::path& folder, int timeoutMs);
+
 // A copy of the built studio folder (binary, data, demo projects) in `target`, without what
 // a run leaves there.
 void copyStudio(const std::filesystem::path& target);
