@@ -321,7 +321,7 @@ std::optional<XModel> deserialise(std::string_view bytes, std::string* problem) 
   return model;
 }
 
-uint64_t mappedBytes() {
+[[maybe_unused]] uint64_t mappedBytes() {
   std::FILE* f = std::fopen("/proc/self/statm", "r");
   unsigned long long pages = 0;
   if (f) {

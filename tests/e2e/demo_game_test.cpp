@@ -142,11 +142,14 @@ TEST(DemoGame, EveryBrainOfBothLevelsRunsAlikeOnBothBackEnds) {
     // aside).
     EXPECT_GT(word(interp, kPlayer, 5), 10 * 512000 - 25 * 512000 * (level - 1));
     ASSERT_EQ(interp["elements"].size(), native["elements"].size());
-    for (size_t e = 0; e < interp["elements"].size(); ++e)
-      for (int w = 0; w < 256; ++w)
-        if (w != kBrainEntryWord)
+    for (size_t e = 0; e < interp["elements"].size(); ++e) {
+      for (int w = 0; w < 256; ++w) {
+        if (w != kBrainEntryWord) {
           EXPECT_EQ(interp["elements"][e]["words"][w], native["elements"][e]["words"][w])
               << interp["elements"][e]["name"] << " word " << w;
+        }
+      }
+    }
     EXPECT_EQ(interp["globals"], native["globals"]);
   }
 }

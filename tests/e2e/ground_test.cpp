@@ -111,6 +111,20 @@ uint32_t checksum(const std::string& b) {
   return sum;
 }
 
+// A five-step test run of the studio in `dir` on one brain back end; its dump.
+nlohmann::json testRun(const fs::path& dir, const char* backEnd) {
+  test::ProcessResult r = test::runProgram(dir / "quarn", dir, {},
+                                           {{"QUARN_DUMP", (dir / "dump.json").string()},
+                                            {"QUARN_LOG", (dir / "run.log").string()},
+                                            {"QUARN_BRAIN_BACKEND", backEnd},
+                                            {"QUARN_FAST", "1"},
+                                            {"QUARN_STEPS", "5"}},
+                                           60, true);
+  EXPECT_FALSE(r.timedOut);
+  EXPECT_EQ(r.exitCode, 0);
+  return nlohmann::json::parse(test::readFile(dir / "dump.json"));
+}
+
 class GroundRun : public ::testing::Test {
  protected:
   GroundRun() {
@@ -134,18 +148,7 @@ class GroundRun : public ::testing::Test {
     test::writeFile(dir / "runmode.ini", "./projects/ground.prj\r\n1\r\n0\r\n");
   }
 
-  nlohmann::json run(const char* backEnd = "x64") {
-    test::ProcessResult r = test::runProgram(dir / "quarn", dir.path(), {},
-                                             {{"QUARN_DUMP", (dir / "dump.json").string()},
-                                              {"QUARN_LOG", (dir / "run.log").string()},
-                                              {"QUARN_BRAIN_BACKEND", backEnd},
-                                              {"QUARN_FAST", "1"},
-                                              {"QUARN_STEPS", "5"}},
-                                             60, true);
-    EXPECT_FALSE(r.timedOut);
-    EXPECT_EQ(r.exitCode, 0);
-    return nlohmann::json::parse(test::readFile(dir / "dump.json"));
-  }
+  nlohmann::json run(const char* backEnd = "x64") { return testRun(dir.path(), backEnd); }
 
   test::ScratchDir dir;
 };
@@ -261,16 +264,7 @@ class ShapeGroundRun : public ::testing::Test {
                         line("Walker", "./visuals/default_.v3d", "5", "2.9", "0.2", 1, 129, 11) + others +
                         "|0|\r\n@0\r\n" + brain);
     fs::remove(dir / "run.log");
-    test::ProcessResult r = test::runProgram(dir / "quarn", dir.path(), {},
-                                             {{"QUARN_DUMP", (dir / "dump.json").string()},
-                                              {"QUARN_LOG", (dir / "run.log").string()},
-                                              {"QUARN_BRAIN_BACKEND", backEnd},
-                                              {"QUARN_FAST", "1"},
-                                              {"QUARN_STEPS", "5"}},
-                                             60, true);
-    EXPECT_FALSE(r.timedOut);
-    EXPECT_EQ(r.exitCode, 0);
-    return nlohmann::json::parse(test::readFile(dir / "dump.json"));
+    return testRun(dir.path(), backEnd);
   }
 
   std::string log() { return fs::exists(dir / "run.log") ? test::readFile(dir / "run.log") : ""; }

@@ -13,6 +13,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/quarn_process.h"
@@ -23,9 +24,12 @@ namespace quarn::test::scene {
 namespace fs = std::filesystem;
 
 struct Element {
+  Element(std::string elementName, int elementKind = 11, std::array<std::string, 3> at = {"0", "0", "0"})
+      : name(std::move(elementName)), kind(elementKind), position(std::move(at)) {}
+
   std::string name;
-  int kind = 11;
-  std::array<std::string, 3> position{"0", "0", "0"};
+  int kind;
+  std::array<std::string, 3> position;
   std::array<std::string, 3> rotation{"0", "0", "0"};
   std::string layout = "0";
   std::string brain;

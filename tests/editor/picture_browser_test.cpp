@@ -30,7 +30,9 @@ class PictureBrowser : public test::EditorFixture {
   void saveBmp(const std::string& name, uint32_t rgb) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 40, 30, 24, SDL_PIXELFORMAT_RGB24);
     ASSERT_NE(s, nullptr);
-    SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, rgb >> 16, (rgb >> 8) & 255, rgb & 255));
+    SDL_FillRect(s, nullptr,
+                 SDL_MapRGB(s->format, static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8),
+                            static_cast<Uint8>(rgb)));
     ASSERT_EQ(SDL_SaveBMP(s, (dir / "pics" / name).string().c_str()), 0);
     SDL_FreeSurface(s);
   }

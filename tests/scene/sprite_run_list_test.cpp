@@ -127,7 +127,7 @@ TEST(SpriteRunList, TranslucentPixelsAreTheFloorOfTheAverageOfEachChannel) {
     EXPECT_EQ(m >> 11, ((a >> 11) + (b >> 11)) / 2);
     EXPECT_EQ(m >> 5 & 63, ((a >> 5 & 63) + (b >> 5 & 63)) / 2);
     ASSERT_EQ(m & 31, ((a & 31) + (b & 31)) / 2);
-    uint32_t c = random(), d = random(), e = averageRgba8(c, d);
+    uint32_t c = static_cast<uint32_t>(random()), d = static_cast<uint32_t>(random()), e = averageRgba8(c, d);
     for (int s = 0; s < 32; s += 8) ASSERT_EQ(e >> s & 255, ((c >> s & 255) + (d >> s & 255)) / 2);
   }
   // Drawn runs of every length up to 9, at every alignment, in both depths: each pixel is the
