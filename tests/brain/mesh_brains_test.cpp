@@ -8,7 +8,7 @@
 #include "scene/scene_build.h"
 #include "scene/scene_state.h"
 #include "scene/slot_words.h"
-#include "tests/brain/library_brains.h"
+#include "tests/brain/scene_library_brains.h"
 #include "world/element_handle.h"
 #include "world/element_kinds.h"
 
@@ -35,7 +35,7 @@ std::shared_ptr<gfx::Mesh> square() {
 
 // Element 0 runs the brain and is a visual of two animation frames (slots 0 and 1); element 1
 // is a light (slot 2).
-class MeshBrains : public LibraryBrains {
+class MeshBrains : public SceneLibraryBrains {
  protected:
   void SetUp() override {
     LibraryBrains::SetUp();
@@ -49,23 +49,17 @@ class MeshBrains : public LibraryBrains {
     slots[2].words[slotWordIndex(light_slot::kType)] = 1;
     scene().visuals.visualParts[0].element = 0;
     scene().visuals.visualParts[1].element = 0;
-    SceneBuildInput input;
-    input.elementCount = 2;
-    input.usedSlots = 3;
-    buildScene(scene(), memory, nullptr, input);
+    build(2, 3);
     // Frame 1 shows a triangle and a square (vertices 0-2 and 3-6); frame 2 another triangle.
     give(0, {triangle(), square()});
     give(1, {triangle()});
   }
-  void TearDown() override { tearDownScene(scene()); }
-
   void give(int32_t slot, std::vector<std::shared_ptr<gfx::Mesh>> meshes) {
     SlotScene& ss = scene().slots[static_cast<size_t>(slot)];
     ss.meshes = meshes;
     ss.frame->setMeshes(std::move(meshes));
   }
 
-  SceneState& scene() { return *engine->scene; }
   gfx::Frame& shown() { return *scene().slots[0].frame; }
   gfx::Mesh& mesh(size_t i) { return *shown().meshes()[i]; }
   int32_t aGet(int32_t h, int32_t k) {

@@ -16,7 +16,7 @@
 #include "scene/scene_state.h"
 #include "scene/scene_update.h"
 #include "scene/slot_words.h"
-#include "tests/brain/library_brains.h"
+#include "tests/brain/scene_library_brains.h"
 #include "world/element_handle.h"
 #include "world/element_kinds.h"
 #include "world/world_state.h"
@@ -37,7 +37,7 @@ std::shared_ptr<gfx::Mesh> triangle(glm::vec3 at) {
 
 // Element 0 runs the brain; 1 is an x visual of three frames (slots 1-3), each of two parts;
 // 2 a light; 3 a camera at -5 m on z looking along +z over the whole surface.
-class PartBrains : public LibraryBrains {
+class PartBrains : public SceneLibraryBrains {
  protected:
   void SetUp() override {
     LibraryBrains::SetUp();
@@ -58,27 +58,13 @@ class PartBrains : public LibraryBrains {
     data[camera_word::kY1] = 0;
     data[camera_word::kX2] = 639;
     data[camera_word::kY2] = 479;
-    TrackSpace space{memory.address(Arena::Pool), memory.address(Arena::Pool) + 1024};
-    uint32_t address = takeSpace(space, kCameraDataBytes);
-    std::memcpy(memory.host(address, kCameraDataBytes), data.data(), kCameraDataBytes);
-    slots[5].kind_tag = kTagCamera;
-    slots[5].camera.camera_data = address;
+    placeCamera(5, data);
     table[3].position = {0, 0, -5 * 512000};
-    SceneBuildInput input;
-    input.elementCount = 4;
-    input.usedSlots = 6;
-    buildScene(*engine->scene, memory, nullptr, input);
+    build(4, 6);
     engine->world->lastElement = 3;
-    pool.position = space.next;
   }
-  void TearDown() override { tearDownScene(*engine->scene); }
 
-  SceneState& scene() { return *engine->scene; }
   const gfx::Frame& slotFrame(int s) { return *scene().slots[static_cast<size_t>(s)].frame; }
-  int32_t frameOf(int32_t element) {
-    const ElementRecord& r = elementTable(engine->memory)[element];
-    return static_cast<int32_t>((r.current_frame - r.first_frame) / kSlotBytes) + 1;
-  }
   void step() { advancePartAnimations(scene(), engine->memory, 4); }
   // Whether the log file holds the text.
   bool logged(std::string_view part) {

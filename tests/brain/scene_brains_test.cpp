@@ -12,7 +12,7 @@
 #include "scene/scene_update.h"
 #include "scene/slot_words.h"
 #include "scene/spline_frames.h"
-#include "tests/brain/library_brains.h"
+#include "tests/brain/scene_library_brains.h"
 #include "world/element_handle.h"
 #include "world/element_kinds.h"
 #include "world/units.h"
@@ -23,7 +23,7 @@ namespace {
 
 // Element 0 runs the brain; 1 is a light, 2 a camera, 3 a flat shape of three frames, 4 a
 // background from a .g3d file.
-class SceneBrains : public LibraryBrains {
+class SceneBrains : public SceneLibraryBrains {
  protected:
   void SetUp() override {
     LibraryBrains::SetUp();
@@ -39,11 +39,7 @@ class SceneBrains : public LibraryBrains {
     slots[1].words[slotWordIndex(light_slot::kIntensity)] = 1023;
     CameraData data = defaultCameraData();
     data[camera_word::kFieldOfView] = 4242;
-    TrackSpace space{memory.address(Arena::Pool), memory.address(Arena::Pool) + 1024};
-    uint32_t address = takeSpace(space, kCameraDataBytes);
-    std::memcpy(memory.host(address, kCameraDataBytes), data.data(), kCameraDataBytes);
-    slots[2].kind_tag = kTagCamera;
-    slots[2].camera.camera_data = address;
+    placeCamera(2, data);
     for (int s = 3; s < 6; ++s) {
       slots[s].kind_tag = kTagFlatShape;
       engine->scene->slots[static_cast<size_t>(s)].image.width = 2;
@@ -52,22 +48,11 @@ class SceneBrains : public LibraryBrains {
     }
     slots[6].kind_tag = kTagBackground;
     slots[6].background.first_colour = 17;
-    SceneBuildInput input;
-    input.elementCount = 5;
-    input.usedSlots = 7;
-    buildScene(*engine->scene, memory, nullptr, input);
-    // The brain's pool starts after the camera data.
-    pool.position = space.next;
+    build(5, 7);
   }
-  void TearDown() override { tearDownScene(*engine->scene); }
 
-  SceneState& scene() { return *engine->scene; }
   gfx::Light& light() { return *scene().slots[1].light; }
   gfx::Viewport& viewport() { return *scene().slots[2].viewport; }
-  int32_t frameOf(int32_t element) {
-    const ElementRecord& r = elementTable(engine->memory)[element];
-    return static_cast<int32_t>((r.current_frame - r.first_frame) / kSlotBytes) + 1;
-  }
 };
 
 TEST_P(SceneBrains, FogSettingsGoToTheProjectAndTheRoots) {
